@@ -1,0 +1,32 @@
+# add_gauge_module(<target> OUTPUT_NAME <file name without .gau>
+#                  RESOURCES <script.rc> SOURCES <files...> [LIBRARIES <targets...>])
+# Builds one gauge module: a shared library named <file name>.gau that exports
+# Linkage and ImportTable and nothing else, with its resources inside the file.
+function(add_gauge_module target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_NAME;RESOURCES" "SOURCES;LIBRARIES")
+  add_library(${target} MODULE ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE gauge_frame gauge_warnings ${ARG_LIBRARIES})
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".gau" OUTPUT_NAME "${ARG_OUTPUT_NAME}")
+
+  get_filename_component(script "${ARG_RESOURCES}" ABSOLUTE)
+  get_filename_component(script_dir "${script}" DIRECTORY)
+  if(WIN32)
+    target_sources(${target} PRIVATE "${script}")
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+  else()
+    target_link_options(${target} PRIVATE
+      "-Wl,--version-script=${GAUGE_FRAME_DIR}/exports.map" -Wl,-z,defs)
+    set(blob "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.bin")
+    file(GLOB_RECURSE art CONFIGURE_DEPENDS "${script_dir}/art/*")
+    add_custom_command(OUTPUT "${blob}"
+      COMMAND pack-resources "${script}" "${blob}"
+      DEPENDS pack-resources "${script}" ${art}
+      COMMENT "Packing the resources of ${ARG_OUTPUT_NAME}.gau")
+    set(GAUGE_RESOURCE_BLOB "${blob}")
+    set(note "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.S")
+    configure_file("${GAUGE_FRAME_DIR}/resource_note.S.in" "${note}" @ONLY)
+    set_source_files_properties("${note}" PROPERTIES OBJECT_DEPENDS "${blob}")
+    target_sources(${target} PRIVATE "${note}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY GAUGE_MODULES ${target})
+endfunction()

@@ -1,0 +1,86 @@
+#include "bitmap.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace host {
+namespace {
+
+// Reads little-endian fields, refusing to run past the end.
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const unsigned char> bytes) : bytes_(bytes) {}
+
+    bool Has(std::size_t offset, std::size_t count) const { return offset <= bytes_.size() && count <= bytes_.size() - offset; }
+
+    std::uint32_t U32(std::size_t offset) const { return static_cast<std::uint32_t>(Read(offset, 4)); }
+    std::int32_t S32(std::size_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
+    std::uint16_t U16(std::size_t offset) const { return static_cast<std::uint16_t>(Read(offset, 2)); }
+    unsigned char Byte(std::size_t offset) const { return static_cast<unsigned char>(Read(offset, 1)); }
+
+private:
+    std::uint64_t Read(std::size_t offset, std::size_t count) const {
+        if (!Has(offset, count)) throw std::runtime_error("bitmap is cut short");
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < count; ++i) value |= std::uint64_t{bytes_[offset + i]} << (8 * i);
+        return value;
+    }
+
+    std::span<const unsigned char> bytes_;
+};
+
+void Require(bool condition, const std::string& reason) {
+    if (!condition) throw std::runtime_error(reason);
+}
+
+}  // namespace
+
+Bitmap DecodeDib(std::span<const unsigned char> bytes) {
+    const ByteReader in(bytes);
+    Require(in.Has(0, 40), "bitmap is shorter than its 40-byte header");
+    const std::uint32_t header_size = in.U32(0);
+    Require(header_size == 40 || header_size == 108 || header_size == 124,
+            "bitmap header size " + std::to_string(header_size) + " is not 40, 108 or 124");
+    Require(in.Has(0, header_size), "bitmap is shorter than its header");
+    const std::int32_t width = in.S32(4);
+    const std::int32_t stored_height = in.S32(8);
+    Require(in.U16(12) == 1, "bitmap plane count is not 1");
+    const std::uint16_t depth = in.U16(14);
+    Require(depth == 8, "bitmap has " + std::to_string(depth) + " bits per pixel, not 8");
+    Require(in.U32(16) == 0, "bitmap is compressed (compression " + std::to_string(in.U32(16)) + ")");
+    Require(width > 0 && width <= kMaxBitmapSide, "bitmap width " + std::to_string(width) + " is outside 1 to 4096");
+    Require(stored_height != 0 && stored_height >= -kMaxBitmapSide && stored_height <= kMaxBitmapSide,
+            "bitmap height " + std::to_string(stored_height) + " is outside 1 to 4096");
+    const bool bottom_up = stored_height > 0;
+    const int height = bottom_up ? stored_height : -stored_height;
+
+    const std::uint32_t colours_used = in.U32(32);
+    const std::uint32_t palette_size = colours_used == 0 ? 256 : colours_used;
+    Require(palette_size <= 256, "bitmap palette of " + std::to_string(colours_used) + " colours is more than 256");
+    const std::size_t palette_at = header_size;
+    Require(in.Has(palette_at, palette_size * 4), "bitmap palette runs past the end of the resource");
+    std::vector<Rgb> palette(palette_size);
+    for (std::uint32_t i = 0; i < palette_size; ++i) {
+        const std::size_t at = palette_at + i * 4;
+        palette[i] = (Rgb{in.Byte(at + 2)} << 16) | (Rgb{in.Byte(at + 1)} << 8) | in.Byte(at);
+    }
+
+    const std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+    const std::size_t rows_at = palette_at + palette_size * 4;
+    Require(in.Has(rows_at, stride * static_cast<std::size_t>(height)), "bitmap pixel rows run past the end of the resource");
+
+    Bitmap bitmap{width, height, std::vector<Rgb>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
+    for (int y = 0; y < height; ++y) {
+        const int stored_row = bottom_up ? height - 1 - y : y;
+        const unsigned char* row = bytes.data() + rows_at + static_cast<std::size_t>(stored_row) * stride;
+        for (int x = 0; x < width; ++x) {
+            const unsigned char index = row[x];
+            Require(index < palette_size, "bitmap pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " +
+                                              std::to_string(index) + " past its palette of " + std::to_string(palette_size));
+            bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = palette[index];
+        }
+    }
+    return bitmap;
+}
+
+}  // namespace host

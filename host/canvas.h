@@ -1,0 +1,23 @@
+// A picture the host draws into: RGB pixels, top row first.
+#pragma once
+
+#include <vector>
+
+#include "bitmap.h"
+
+namespace host {
+
+struct Canvas {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+
+    Canvas() = default;
+    Canvas(int w, int h, Rgb fill = 0) : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    Rgb& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+};
+
+}  // namespace host

@@ -1,0 +1,96 @@
+#include <iostream>
+
+#include "command_line.h"
+#include "host_error.h"
+#include "module_finder.h"
+#include "panel_host.h"
+#include "png_writer.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kRenderUsage =
+    "usage: gauge-host render MODULE [--set TOKEN=VALUE]... [--click X,Y]... [--frames N] -o FILE.png\n"
+    "\n"
+    "Places the module's gauge alone, sets the variables, runs one frame, makes\n"
+    "the clicks (in gauge coordinates, each followed by a frame), runs N more\n"
+    "frames (default 0) and writes the gauge's picture as a PNG file.\n"
+    "\n"
+    "  --set TOKEN=VALUE  set a variable before the gauge is placed (TOKEN decimal or 0x hex)\n"
+    "  --click X,Y        click at a point of the gauge\n"
+    "  --module-dir DIR   look for the module in DIR as well\n";
+
+std::pair<std::string, std::string> Split(const std::string& text, char separator, const char* option) {
+    const auto at = text.find(separator);
+    if (at == std::string::npos) throw UsageError{std::string(option) + " takes A" + separator + "B, not '" + text + "'"};
+    return {text.substr(0, at), text.substr(at + 1)};
+}
+
+double ToNumber(const std::string& text, const char* option) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0') throw UsageError{std::string(option) + ": '" + text + "' is not a number"};
+    return value;
+}
+
+}  // namespace
+
+int RenderCommand(const Arguments& args) {
+    CommonOptions common;
+    std::string module_name, output;
+    std::vector<std::pair<std::uint32_t, double>> settings;
+    std::vector<std::pair<int, int>> clicks;
+    int frames = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&](const char* option) -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError{std::string(option) + " needs a value"};
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kRenderUsage;
+            return 0;
+        }
+        if (TakeCommonOption(args, i, common)) continue;
+        if (arg == "--set") {
+            const auto [token, number] = Split(value("--set"), '=', "--set");
+            const double token_value = ToNumber(token, "--set");
+            if (token_value < 0 || token_value > 0xFFFFFFFF || token_value != static_cast<double>(static_cast<std::uint32_t>(token_value)))
+                throw UsageError{"--set: '" + token + "' is not a token number"};
+            settings.emplace_back(static_cast<std::uint32_t>(token_value), ToNumber(number, "--set"));
+        } else if (arg == "--click") {
+            const auto [x, y] = Split(value("--click"), ',', "--click");
+            clicks.emplace_back(static_cast<int>(ToNumber(x, "--click")), static_cast<int>(ToNumber(y, "--click")));
+        } else if (arg == "--frames") {
+            frames = static_cast<int>(ToNumber(value("--frames"), "--frames"));
+        } else if (arg == "-o" || arg == "--output") {
+            output = value("-o");
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw UsageError{"render: unknown option '" + arg + "'"};
+        } else if (module_name.empty()) {
+            module_name = arg;
+        } else {
+            throw UsageError{"render takes one module"};
+        }
+    }
+    if (module_name.empty()) throw UsageError{"render needs a module"};
+    if (output.empty()) throw UsageError{"render needs -o FILE.png"};
+
+    ModuleFinder finder;
+    for (const auto& folder : common.module_folders) finder.AddFolder(folder);
+    finder.AddDefaultFolders();
+    PanelHost panel;
+    for (const auto& [token, number] : settings) panel.Variables().SetFloat(token, number);
+    GaugePlacement& gauge = panel.Place(panel.Load(finder.Find(module_name, ".")), "", {0, 0});
+    panel.RunFrame();
+    for (const auto& [x, y] : clicks) {
+        panel.Click(x, y);
+        panel.RunFrame();
+    }
+    for (int i = 0; i < frames; ++i) panel.RunFrame();
+    WritePng(gauge.picture, output);
+    std::cout << "wrote " << output << " (" << gauge.picture.width << " x " << gauge.picture.height << ")\n";
+    return 0;
+}
+
+}  // namespace host

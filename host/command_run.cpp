@@ -1,0 +1,60 @@
+#include <iostream>
+
+#include "command_line.h"
+#include "module_finder.h"
+#include "scenario.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kRunUsage =
+    "usage: gauge-host run SCENARIO [--module-dir DIR]... [--out DIR]\n"
+    "\n"
+    "Runs a scenario file line by line and prints what happens: gauges placed,\n"
+    "clicks and the events they send, snapshots written. Exits 0 when every\n"
+    "'expect' line holds, 1 when one fails or a line cannot be carried out.\n"
+    "\n"
+    "  --module-dir DIR   look for modules in DIR as well (after the scenario's folder)\n"
+    "  --out DIR          write snapshots into DIR (default: the current folder)\n"
+    "\n"
+    "Modules are also looked for in the folders of GAUGE_HOST_MODULES and beside gauge-host.\n";
+
+}  // namespace
+
+int RunCommand(const Arguments& args) {
+    CommonOptions common;
+    std::string scenario_file;
+    std::filesystem::path out_folder = ".";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            std::cout << kRunUsage;
+            return 0;
+        }
+        if (TakeCommonOption(args, i, common)) continue;
+        if (args[i] == "--out") {
+            if (i + 1 >= args.size()) throw UsageError{"--out needs a folder"};
+            out_folder = args[++i];
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            throw UsageError{"run: unknown option '" + args[i] + "'"};
+        } else if (scenario_file.empty()) {
+            scenario_file = args[i];
+        } else {
+            throw UsageError{"run takes one scenario file"};
+        }
+    }
+    if (scenario_file.empty()) throw UsageError{"run needs a scenario file"};
+
+    ModuleFinder finder;
+    for (const auto& folder : common.module_folders) finder.AddFolder(folder);
+    finder.AddDefaultFolders();
+    const Scenario scenario = ReadScenario(scenario_file);
+    const RunOutcome outcome = RunScenario(scenario, {.finder = finder, .output_folder = out_folder}, std::cout, std::cerr);
+    if (outcome.failures > 0) {
+        std::cout << outcome.failures << " of " << outcome.expectations << " expectations failed\n";
+        return 1;
+    }
+    std::cout << "all " << outcome.expectations << " expectations hold\n";
+    return 0;
+}
+
+}  // namespace host

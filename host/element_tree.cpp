@@ -1,0 +1,100 @@
+#include "element_tree.h"
+
+#include <cstdio>
+#include <unordered_set>
+
+#include "host_error.h"
+
+namespace host {
+namespace {
+
+std::string Hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", value);
+    return text;
+}
+
+std::string ElementName(const gauge::ElementHeader& element, int child_number) {
+    return std::string(ElementKindName(element.kind)) + " " + Hex(element.bitmap_id) + " [" + std::to_string(child_number) + "]";
+}
+
+bool KnownKind(std::uint32_t kind) {
+    return kind == gauge::kStaticImage || kind == gauge::kNeedle || kind == gauge::kIcon || kind == gauge::kMovingImage;
+}
+
+struct Walker {
+    std::vector<ElementRecord> records;
+    std::unordered_set<const gauge::ElementHeader*> seen;
+
+    void Visit(gauge::ElementHeader* element, const std::string& path, int depth) {
+        if (depth > kMaxTreeDepth) throw HostError(path + ": the tree is deeper than " + std::to_string(kMaxTreeDepth) + " levels");
+        if (!KnownKind(element->kind)) throw HostError(path + ": unknown element kind " + std::to_string(element->kind));
+        if (!seen.insert(element).second) throw HostError(path + ": element is listed twice in the tree");
+        if (records.size() >= kMaxElements) throw HostError(path + ": more than " + std::to_string(kMaxElements) + " elements");
+        records.push_back({.element = element, .path = path, .depth = depth});
+        if (element->children == nullptr) return;
+        int count = 0;
+        while (element->children[count] != nullptr) {
+            if (++count > kMaxChildren)
+                throw HostError(path + ": children array does not end within " + std::to_string(kMaxChildren) + " entries");
+        }
+        for (int i = 0; i < count; ++i)
+            Visit(element->children[i], path + " > " + ElementName(*element->children[i], i + 1), depth + 1);
+    }
+};
+
+}  // namespace
+
+const char* ElementKindName(std::uint32_t kind) {
+    switch (kind) {
+        case gauge::kStaticImage: return "static image";
+        case gauge::kNeedle: return "needle";
+        case gauge::kIcon: return "icon";
+        case gauge::kMovingImage: return "moving image";
+        default: return "element";
+    }
+}
+
+std::vector<ElementRecord> WalkElementTree(gauge::ElementHeader* root) {
+    if (root == nullptr) throw HostError("background: the root element list is empty");
+    Walker walker;
+    walker.Visit(root, "background", 0);
+    return std::move(walker.records);
+}
+
+std::vector<std::uint32_t> PictureIds(const gauge::ElementHeader& element) {
+    const std::uint32_t id = element.bitmap_id;
+    switch (element.kind) {
+        case gauge::kIcon: {
+            const auto& icon = reinterpret_cast<const gauge::IconElement&>(element);
+            // Modes 1 and 2 always show their first picture; their gauges switch by hidden flags.
+            if (icon.mode != 0) return {id};
+            std::vector<std::uint32_t> ids;
+            const std::uint32_t count = icon.picture_count == 0 ? 1 : icon.picture_count;
+            for (std::uint32_t i = 0; i < count && i < 16; ++i) ids.push_back(id + 3 * i);
+            return ids;
+        }
+        case gauge::kMovingImage: return {id, id + 3};
+        default: return {id};
+    }
+}
+
+gauge::ModuleVar* ElementVar(gauge::ElementHeader& element) {
+    switch (element.kind) {
+        case gauge::kIcon: return &reinterpret_cast<gauge::IconElement&>(element).var;
+        case gauge::kNeedle: return &reinterpret_cast<gauge::NeedleElement&>(element).var;
+        case gauge::kMovingImage: return &reinterpret_cast<gauge::MovingImageElement&>(element).var;
+        default: return nullptr;
+    }
+}
+
+gauge::ValueCallback ElementValueCallback(const gauge::ElementHeader& element) {
+    switch (element.kind) {
+        case gauge::kIcon: return reinterpret_cast<const gauge::IconElement&>(element).value_callback;
+        case gauge::kNeedle: return reinterpret_cast<const gauge::NeedleElement&>(element).value_callback;
+        case gauge::kMovingImage: return reinterpret_cast<const gauge::MovingImageElement&>(element).value_callback;
+        default: return nullptr;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,68 @@
+#include "module_finder.h"
+
+#include <cstdlib>
+
+#include "host_error.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace host {
+
+std::filesystem::path ProgramFolder() {
+#if defined(_WIN32)
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length == MAX_PATH) return {};
+    return std::filesystem::path(std::string(path, length)).parent_path();
+#else
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+#endif
+}
+
+void ModuleFinder::AddDefaultFolders() {
+    if (const char* list = std::getenv("GAUGE_HOST_MODULES")) {
+        std::string folders = list;
+#if defined(_WIN32)
+        const char separator = ';';
+#else
+        const char separator = ':';
+#endif
+        std::size_t start = 0;
+        while (start <= folders.size()) {
+            const std::size_t end = std::min(folders.find(separator, start), folders.size());
+            if (end > start) AddFolder(folders.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    const auto program = ProgramFolder();
+    if (!program.empty()) AddFolder(program);
+}
+
+std::filesystem::path ModuleFinder::Find(const std::string& name, const std::filesystem::path& base) const {
+    std::filesystem::path wanted(name);
+    if (name.empty()) throw HostError("no module named");
+    if (wanted.has_parent_path()) {
+        const auto path = wanted.is_absolute() ? wanted : base / wanted;
+        if (!std::filesystem::exists(path)) throw HostError(path.string() + ": no such module file");
+        return path;
+    }
+    if (!wanted.has_extension()) wanted += ".gau";
+    std::string looked;
+    std::vector<std::filesystem::path> folders{base};
+    folders.insert(folders.end(), folders_.begin(), folders_.end());
+    for (const auto& folder : folders) {
+        const auto path = folder / wanted;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) return path;
+        looked += (looked.empty() ? "" : ", ") + (folder.empty() ? std::string(".") : folder.string());
+    }
+    throw HostError("module " + wanted.string() + " not found (looked in " + looked + ")");
+}
+
+}  // namespace host

@@ -1,0 +1,117 @@
+// The replacement panel host: loads modules, places their gauges, keeps the
+// variables and the event log, and carries out the panel services the modules
+// call. One host is current at a time; the service table reaches it.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gauge_placement.h"
+#include "loaded_module.h"
+#include "variable_store.h"
+
+namespace host {
+
+struct Event {
+    std::uint32_t id = 0;
+    std::uint32_t value = 0;
+};
+
+struct ClickResult {
+    GaugePlacement* placement = nullptr;  // the gauge under the point, if any
+    const MouseArea* area = nullptr;      // the child area hit, if any
+    bool called = false;                  // whether its callback ran
+    std::int32_t result = 0;              // what the callback returned
+};
+
+// The mouse action the host reports for a press of the left button; an area
+// takes a click when its mouse flags include this bit.
+inline constexpr std::uint32_t kLeftButtonDown = 0x20000000;
+
+class PanelHost {
+public:
+    PanelHost();
+    ~PanelHost();
+    PanelHost(const PanelHost&) = delete;
+    PanelHost& operator=(const PanelHost&) = delete;
+
+    static PanelHost* Current() { return current_; }
+
+    // Loads a module once; a second load of the same file returns the first.
+    LoadedModule& Load(const std::filesystem::path& path);
+
+    // Places a gauge of `module` (the first when `gauge_name` is empty) and runs its install and initialize.
+    GaugePlacement& Place(LoadedModule& module, const std::string& gauge_name, gauge::PixelPoint at, const std::string& name = {});
+    GaugePlacement* FindPlacement(const std::string& name);
+    const std::vector<std::unique_ptr<GaugePlacement>>& Placements() const { return placements_; }
+
+    void Update(GaugePlacement& placement);
+    void Generate(GaugePlacement& placement, std::uint32_t phase);
+    void Draw(GaugePlacement& placement);
+    void Query(GaugePlacement& placement);
+    void Kill(GaugePlacement& placement);
+    // Update, generate and draw every live gauge, in placing order.
+    void RunFrame();
+    std::uint64_t FrameCount() const { return frames_; }
+
+    // The gauge and child area that a click at a panel point would reach: the
+    // topmost live gauge there, and its first child area holding the point.
+    ClickResult Target(int panel_x, int panel_y);
+    // A left-button press at a panel point, delivered to Target's area while its list is registered.
+    ClickResult Click(int panel_x, int panel_y);
+
+    VariableStore& Variables() { return variables_; }
+    const std::vector<Event>& Events() const { return events_; }
+
+    std::function<void(const Event&)> on_event;
+    std::function<void(const std::string&)> on_warning;
+
+    // The services, as the table calls them.
+    void ElementListQuery(gauge::ElementHeader* root);
+    void ElementListInstall(gauge::ElementHeader* root, gauge::ResourceHandle resources);
+    void ElementListInitialize(gauge::ElementHeader* root);
+    void ElementListUpdate(gauge::ElementHeader* root);
+    void ElementListGenerate(gauge::ElementHeader* root, std::uint32_t phase);
+    void ElementListPlot(gauge::ElementHeader* root);
+    void ElementListKill(gauge::ElementHeader* root);
+    void MouseListInstall(gauge::MouseRect* list, gauge::GaugeHeader* header, gauge::PixelSize* size);
+    void MouseListRegister(gauge::MouseRect* list, gauge::GaugeHeader* header);
+    void MouseListUnregister(gauge::MouseRect* list, gauge::GaugeHeader* header);
+    void TriggerKeyEvent(std::uint32_t event_id, std::uint32_t value);
+    void InitializeVar(gauge::ModuleVar* var);
+    void InitializeVarByName(gauge::ModuleVar* var, const char* name);
+    void LookupVar(gauge::ModuleVar* var);
+    void UnsupportedService(int position);
+
+private:
+    // Runs module code for `placement`; what a service found wrong while it ran
+    // is thrown afterwards, never through the module's own frames.
+    template <class Call>
+    void CallModule(GaugePlacement& placement, const char* routine, Call&& call);
+    // The placement a service call concerns, or NULL after recording why not.
+    GaugePlacement* ServiceTarget(const char* service, gauge::ElementHeader* root);
+    void Fail(const std::string& message);
+    void Warn(const std::string& message);
+
+    static PanelHost* current_;
+
+    VariableStore variables_;
+    std::vector<Event> events_;
+    std::map<std::filesystem::path, std::unique_ptr<LoadedModule>> modules_;
+    std::vector<std::unique_ptr<GaugePlacement>> placements_;
+    GaugePlacement* active_ = nullptr;
+    std::optional<std::string> pending_error_;
+    std::set<int> reported_services_;
+    std::uint64_t frames_ = 0;
+};
+
+// The table every loaded module receives; each slot reaches PanelHost::Current().
+gauge::PanelServices* HostServiceTable();
+
+}  // namespace host

@@ -1,0 +1,19 @@
+// Draws a placed gauge's element tree into its picture, and placed gauges onto a panel.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "canvas.h"
+#include "gauge_placement.h"
+
+namespace host {
+
+// The background is opaque; in every other element pure black is transparent.
+// An element is drawn before its children; hidden elements are left out.
+void DrawGauge(GaugePlacement& placement);
+
+// Every live gauge's last picture at its panel position, in placing order, on a black canvas.
+Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height);
+
+}  // namespace host

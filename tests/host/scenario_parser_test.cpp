@@ -1,0 +1,80 @@
+// Scenario lines: what parses, and how a bad line is reported.
+#include <gtest/gtest.h>
+
+#include "host_error.h"
+#include "scenario.h"
+
+namespace {
+
+using host::CommandKind;
+
+TEST(ScenarioParser, ReadsEachCommandWithItsArguments) {
+    const auto scenario = host::ParseScenario(
+        "# a comment\n"
+        "place Gear!Zul_Gear_Handle at 10 -5 as gear   # trailing comment\n"
+        "set 331 0.5\n"
+        "set 0x18 bcd 0x1130\n"
+        "register ADF1_FREQ 344.5\n"
+        "click 30 70\n"
+        "\n"
+        "frame 3\n"
+        "expect event 0x10022 1\n"
+        "expect var 331 0.5 within 0.01\n"
+        "expect named ADF2_FREQ unregistered\n"
+        "expect hidden gear #2\n"
+        "expect shown gear 0x2000\n",
+        "s.txt", ".");
+    const auto& c = scenario.commands;
+    ASSERT_EQ(c.size(), 11u);
+    EXPECT_EQ(c[0].kind, CommandKind::kPlace);
+    EXPECT_EQ(c[0].name, "Gear");
+    EXPECT_EQ(c[0].gauge, "Zul_Gear_Handle");
+    EXPECT_EQ(c[0].alias, "gear");
+    EXPECT_EQ(c[0].y, -5);
+    EXPECT_EQ(c[0].line, 2);
+    EXPECT_EQ(c[1].kind, CommandKind::kSet);
+    EXPECT_EQ(c[1].value, 0.5);
+    EXPECT_EQ(c[2].kind, CommandKind::kSetBcd);
+    EXPECT_EQ(c[2].token, 0x18u);
+    EXPECT_EQ(c[2].figure, 0x1130u);
+    EXPECT_EQ(c[3].kind, CommandKind::kRegister);
+    EXPECT_EQ(c[5].count, 3);
+    EXPECT_EQ(c[6].token, 0x10022u);
+    EXPECT_EQ(c[6].figure, 1u);
+    EXPECT_EQ(c[7].tolerance, 0.01);
+    EXPECT_EQ(c[8].kind, CommandKind::kExpectUnregistered);
+    EXPECT_TRUE(c[9].element.by_index);
+    EXPECT_EQ(c[9].element.value, 2u);
+    EXPECT_FALSE(c[10].element.by_index);
+    EXPECT_EQ(c[10].element.value, 0x2000u);
+}
+
+TEST(ScenarioParser, NamesTheFileTheLineAndWhatIsWrong) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"jump 1 2", "s.txt:1: unknown command 'jump'"},
+        {"\nplace Gear 1 2", "s.txt:2: expected: place MODULE[!GAUGE] at X Y [as NAME]"},
+        {"click 1", "s.txt:1: expected: click X Y"},
+        {"click one 2", "s.txt:1: x 'one' is not a whole number"},
+        {"set 331 up", "s.txt:1: value 'up' is not a number"},
+        {"set -3 1", "s.txt:1: token '-3' is not a whole number"},
+        {"set 16 bcd 0x100000000", "s.txt:1: figure '0x100000000' is not a whole number from 0 to 0xFFFFFFFF"},
+        {"expect", "s.txt:1: expect what?"},
+        {"expect colour red", "s.txt:1: unknown expectation 'colour'"},
+        {"expect var 331 1 about 2", "s.txt:1: expected: expect var TOKEN VALUE [within TOLERANCE]"},
+        {"expect hidden gear", "s.txt:1: expected: expect hidden|shown GAUGE ELEMENT"},
+        {"frame -1", "s.txt:1: frame count must not be negative"},
+    };
+    for (const auto& c : cases) {
+        try {
+            host::ParseScenario(c.text, "s.txt", ".");
+            ADD_FAILURE() << c.text << ": accepted";
+        } catch (const host::HostError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.text << " -> " << error.what();
+        }
+    }
+}
+
+}  // namespace
