@@ -1,7 +1,16 @@
 # Installs, with apt, the Debian packages the build needs and this machine lacks.
 # Sourced by tools/demo and tools/test.
 
-gauge_packages="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev"
+gauge_packages="
+cmake
+ninja-build
+g++
+pkg-config
+libgtest-dev
+libgmock-dev
+libbenchmark-dev
+libpng-dev
+"
 
 gauge_install_missing() {
     missing=""
