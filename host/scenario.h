@@ -30,6 +30,7 @@ enum class CommandKind {
     kExpectUnregistered,
     kExpectHidden,
     kExpectShown,
+    kExpectValue,
 };
 
 // An element of a placed gauge: by bitmap id, or by its number in tree order (#0 the background).

@@ -63,7 +63,7 @@ void ParseCompared(const std::vector<std::string>& words, std::size_t at, Comman
 }
 
 Command ParseExpect(const std::vector<std::string>& words, Command command) {
-    if (words.size() < 2) throw LineError{"expect what? (event, no-events, var, named, hidden, shown)"};
+    if (words.size() < 2) throw LineError{"expect what? (event, no-events, var, named, hidden, shown, value)"};
     const std::string& what = words[1];
     if (what == "event") {
         Need(words, 4, 4, "expect event ID VALUE");
@@ -92,8 +92,14 @@ Command ParseExpect(const std::vector<std::string>& words, Command command) {
         command.kind = what == "hidden" ? CommandKind::kExpectHidden : CommandKind::kExpectShown;
         command.name = words[2];
         command.element = ParseElement(words[3]);
+    } else if (what == "value") {
+        Need(words, 5, 7, "expect value GAUGE ELEMENT VALUE [within TOLERANCE]");
+        command.kind = CommandKind::kExpectValue;
+        command.name = words[2];
+        command.element = ParseElement(words[3]);
+        ParseCompared(words, 4, command, "expect value GAUGE ELEMENT VALUE [within TOLERANCE]");
     } else {
-        throw LineError{"unknown expectation '" + what + "' (event, no-events, var, named, hidden, shown)"};
+        throw LineError{"unknown expectation '" + what + "' (event, no-events, var, named, hidden, shown, value)"};
     }
     return command;
 }

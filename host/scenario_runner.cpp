@@ -162,6 +162,14 @@ private:
                 Expect(command, hidden == want_hidden, record->path + " is " + (hidden ? "hidden" : "shown"));
                 break;
             }
+            case CommandKind::kExpectValue: {
+                const ElementRecord* record = Element(Placement(command.name), command.element);
+                if (!record->has_value)
+                    Expect(command, false, record->path + " has no value yet (no update has run, or the element takes none)");
+                else
+                    Expect(command, Matches(record->value, command.value, command.tolerance), record->path + " shows " + Number(record->value));
+                break;
+            }
         }
     }
 

@@ -22,10 +22,11 @@ TEST(ScenarioParser, ReadsEachCommandWithItsArguments) {
         "expect var 331 0.5 within 0.01\n"
         "expect named ADF2_FREQ unregistered\n"
         "expect hidden gear #2\n"
-        "expect shown gear 0x2000\n",
+        "expect shown gear 0x2000\n"
+        "expect value gear #1 -1 within 0.5\n",
         "s.txt", ".");
     const auto& c = scenario.commands;
-    ASSERT_EQ(c.size(), 11u);
+    ASSERT_EQ(c.size(), 12u);
     EXPECT_EQ(c[0].kind, CommandKind::kPlace);
     EXPECT_EQ(c[0].name, "Gear");
     EXPECT_EQ(c[0].gauge, "Zul_Gear_Handle");
@@ -47,6 +48,9 @@ TEST(ScenarioParser, ReadsEachCommandWithItsArguments) {
     EXPECT_EQ(c[9].element.value, 2u);
     EXPECT_FALSE(c[10].element.by_index);
     EXPECT_EQ(c[10].element.value, 0x2000u);
+    EXPECT_EQ(c[11].kind, CommandKind::kExpectValue);
+    EXPECT_EQ(c[11].value, -1.0);
+    EXPECT_EQ(c[11].tolerance, 0.5);
 }
 
 TEST(ScenarioParser, NamesTheFileTheLineAndWhatIsWrong) {
@@ -66,6 +70,7 @@ TEST(ScenarioParser, NamesTheFileTheLineAndWhatIsWrong) {
         {"expect var 331 1 about 2", "s.txt:1: expected: expect var TOKEN VALUE [within TOLERANCE]"},
         {"expect hidden gear", "s.txt:1: expected: expect hidden|shown GAUGE ELEMENT"},
         {"frame -1", "s.txt:1: frame count must not be negative"},
+        {"expect value gear #1", "s.txt:1: expected: expect value GAUGE ELEMENT VALUE [within TOLERANCE]"},
     };
     for (const auto& c : cases) {
         try {
