@@ -1,0 +1,17 @@
+#include "pictures/art_catalogue.h"
+
+#include "pictures/gear_art.h"
+
+namespace art {
+
+std::vector<ArtFile> all_art() {
+    std::vector<ArtFile> files;
+    for (auto group : {gear_art}) {
+        for (ArtFile& f : group()) {
+            files.push_back(std::move(f));
+        }
+    }
+    return files;
+}
+
+}  // namespace art
