@@ -102,9 +102,10 @@ IndexedBitmap background() {
     return b;
 }
 
-// Drum strip: figures top to bottom, each centred on row 6 + 11k.
-IndexedBitmap strip(int width, int first, int count) {
-    IndexedBitmap b(width, drum_pitch * (count - 1) + window_height, kivo_palette());
+// Drum strip: figures top to bottom, each centred on row 6 + 11k; the
+// height is what the host expects for each strip.
+IndexedBitmap strip(int width, int height, int first, int count) {
+    IndexedBitmap b(width, height, kivo_palette());
     fill(b, index_of(b.palette(), drum));
     const PixelFont& font = drum_font();
     for (int k = 0; k < count; ++k) {
@@ -124,9 +125,9 @@ IndexedBitmap mask(int width) { return IndexedBitmap(width, window_height, kivo_
 std::vector<ArtFile> kivo_set_art() {
     return {
         bitmap_file("kivo-set/art/0x1000-background.bmp", background()),
-        bitmap_file("kivo-set/art/0x2000-narrow-strip.bmp", strip(narrow_window, 0, 10)),
+        bitmap_file("kivo-set/art/0x2000-narrow-strip.bmp", strip(narrow_window, 111, 0, 10)),
         bitmap_file("kivo-set/art/0x2003-narrow-mask.bmp", mask(narrow_window)),
-        bitmap_file("kivo-set/art/0x3000-wide-strip.bmp", strip(wide_window, 1, 17)),
+        bitmap_file("kivo-set/art/0x3000-wide-strip.bmp", strip(wide_window, 189, 1, 17)),
         bitmap_file("kivo-set/art/0x3003-wide-mask.bmp", mask(wide_window)),
     };
 }
