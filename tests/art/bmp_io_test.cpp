@@ -76,6 +76,8 @@ struct Corruption {
     std::size_t offset;
     std::uint32_t value;
     int width;  // bytes written at offset: 1, 2 or 4
+
+    friend void PrintTo(const Corruption& c, std::ostream* os) { *os << c.name; }
 };
 
 class BmpReaderRejects : public ::testing::TestWithParam<Corruption> {};

@@ -37,6 +37,8 @@ struct HandleCase {
     int top;     // first row the handle may use
     int bottom;  // last row
     bool knob_at_top;
+
+    friend void PrintTo(const HandleCase& c, std::ostream* os) { *os << c.file; }
 };
 
 class GearHandle : public ::testing::TestWithParam<HandleCase> {};

@@ -60,6 +60,8 @@ struct StripCase {
     int first_number;
     int count;
     int height;
+
+    friend void PrintTo(const StripCase& c, std::ostream* os) { *os << c.file; }
 };
 
 class KivoSetStrip : public ::testing::TestWithParam<StripCase> {};

@@ -82,6 +82,8 @@ struct LeverCase {
     const char* name;
     const char* file;
     bool tip_down;
+
+    friend void PrintTo(const LeverCase& c, std::ostream* os) { *os << c.file; }
 };
 
 class LightsLever : public ::testing::TestWithParam<LeverCase> {};

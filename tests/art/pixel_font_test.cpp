@@ -26,6 +26,8 @@ struct FontCase {
     int width;
     int height;
     std::string must_have;
+
+    friend void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name << " font"; }
 };
 
 class PixelFonts : public ::testing::TestWithParam<FontCase> {};

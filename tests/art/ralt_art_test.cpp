@@ -16,6 +16,8 @@ struct FileCase {
     const char* file;
     int width;
     int height;
+
+    friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.file; }
 };
 
 class RaltFile : public ::testing::TestWithParam<FileCase> {};
@@ -32,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(AllFiles, RaltFile,
                                            FileCase{"ralt/art/0x2000-needle.bmp", 50, 5},
                                            FileCase{"ralt/art/0x2100-danger-marker.bmp", 53, 5},
                                            FileCase{"ralt/art/0x2200-lamp.bmp", 17, 17},
-                                           FileCase{"ralt/art/0x2300-danger-band.bmp", 29, 19}));
+                                           FileCase{"ralt/art/0x2300-danger-band.bmp", 29, 19}),
+                         [](const auto& test) { return std::string(test.param.file).substr(9, 6); });
 
 TEST(RaltBackground, IsBlackAllOver) {
     const IndexedBitmap b = committed_bitmap("ralt/art/0x1000-background.bmp");
