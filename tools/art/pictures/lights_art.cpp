@@ -28,8 +28,8 @@ Palette lights_palette() {
 }
 
 const Material chrome{{150, 152, 160}, 0.18, 0.85, 0.95, 36.0};
-const Material nut_steel{{120, 121, 126}, 0.3, 0.75, 0.45, 16.0};
-const Material washer_steel{{70, 70, 74}, 0.35, 0.7, 0.3, 10.0};
+const Material nut_steel{{132, 133, 138}, 0.3, 0.7, 0.35, 12.0};
+const Material washer_steel{{62, 62, 66}, 0.35, 0.7, 0.3, 10.0};
 const Material screw_steel{{138, 138, 140}, 0.3, 0.75, 0.5, 20.0};
 
 Vec3 cylinder_normal(double across) { return {across, 0, std::sqrt(std::max(0.0, 1 - across * across))}; }
@@ -66,18 +66,18 @@ std::optional<Colour> base_at(double x, double y) {
         const double rim = t > 0.7 ? (t - 0.7) / 0.3 : 0.0;
         return shade(chrome, {dx / 4.2 * rim, dy / 4.2 * rim, 1.0}) * (t < 0.55 ? 0.55 : 1.0);
     }
-    // Hexagon with a flat at top and bottom.
+    // Hex nut, flats top and bottom; its corners are chamfered down
+    // outside the inscribed circle, as on a real nut.
     constexpr double apothem = 7.6;
     const double angle = std::atan2(dy, dx);
     const double facet = std::round((angle - pi / 6) / (pi / 3)) * (pi / 3) + pi / 6;
-    const double fx = std::cos(facet);
-    const double fy = std::sin(facet);
-    const double along = dx * fx + dy * fy;
+    const double along = dx * std::cos(facet) + dy * std::sin(facet);
     if (along <= apothem) {
-        if (along > apothem - 2.0) {
-            return shade(nut_steel, {fx * 0.9, fy * 0.9, 0.45});
+        if (r > apothem - 0.6) {
+            return shade(nut_steel, {dx / r * 0.8, dy / r * 0.8, 0.6});
         }
-        return shade(nut_steel, {0, 0, 1});
+        // Flat face, a touch brighter toward the lit corner.
+        return shade(nut_steel, {0, 0, 1}) * (1.0 - 0.012 * (dx + dy));
     }
     if (r <= 10.5) {
         const double t = (r - 9.0) / 1.5;
