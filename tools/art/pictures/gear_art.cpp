@@ -1,9 +1,9 @@
 #include "pictures/gear_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "core/draw.h"
 #include "core/palette.h"
 #include "core/scene_renderer.h"
 #include "core/shading.h"

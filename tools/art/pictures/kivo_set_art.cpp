@@ -1,6 +1,7 @@
 #include "pictures/kivo_set_art.h"
 
 #include <string>
+#include <utility>
 
 #include "core/draw.h"
 #include "core/palette.h"

@@ -1,5 +1,6 @@
 #include "pictures/lights_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
