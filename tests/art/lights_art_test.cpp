@@ -172,7 +172,7 @@ TEST(LightsBackground, SixShadedScrewsOnBlack) {
     const auto screws = patches(b);
     ASSERT_EQ(screws.size(), 6u);
     for (const auto& screw : screws) {
-        EXPECT_GE(screw.size(), 30u) << "a screw head, not a speck";
+        EXPECT_GE(screw.size(), 30u) << "a screw head, not a stray dot";
         int darkest = 255;
         int brightest = 0;
         for (auto [x, y] : screw) {

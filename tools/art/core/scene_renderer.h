@@ -16,7 +16,7 @@ using Scene = std::function<std::optional<Colour>(double x, double y)>;
 struct RenderOptions {
     int samples_per_axis = 4;
     // Pixels covered less than this keep what was there, so faint edges
-    // never turn into stray specks.
+    // never turn into stray dots.
     double min_coverage = 0.3;
     // Entries the quantiser may pick; empty means every entry but black.
     IndexSet allowed;
