@@ -11,7 +11,7 @@ Colour shade(const Material& material, Vec3 normal) {
     const Vec3 half = normalised(panel_light + Vec3{0, 0, 1});
     const double highlight = std::pow(std::max(0.0, dot(n, half)), material.shininess);
     const Colour lit = material.base * (material.ambient + material.diffuse * lambert);
-    return lit + Colour{255, 255, 255} * (material.specular * highlight);
+    return lit + Colour{255, 255, 255} * (material.gloss * highlight);
 }
 
 }  // namespace art

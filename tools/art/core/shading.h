@@ -13,7 +13,7 @@ struct Material {
     Colour base;
     double ambient = 0.25;
     double diffuse = 0.8;
-    double specular = 0.5;
+    double gloss = 0.5;
     double shininess = 24.0;
 };
 
