@@ -15,6 +15,7 @@ constexpr const char* kUsage =
     "commands:\n"
     "  run SCENARIO      run a scenario file: place gauges, set variables, click, check\n"
     "  render MODULE     draw one gauge to a PNG file\n"
+    "  check MODULE...   check a module's static records without running it\n"
     "\n"
     "'gauge-host COMMAND --help' describes each command.\n";
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     try {
         if (args[0] == "run") return host::RunCommand(rest);
         if (args[0] == "render") return host::RenderCommand(rest);
+        if (args[0] == "check") return host::CheckCommand(rest);
         throw host::UsageError{"unknown command '" + args[0] + "'"};
     } catch (const host::UsageError& error) {
         std::cerr << "gauge-host: " << error.what << "\n" << "Try 'gauge-host --help'.\n";

@@ -1,0 +1,49 @@
+#include "module_check.h"
+
+#include <memory>
+
+#include "host_error.h"
+#include "module_library.h"
+
+namespace host::check {
+
+int CheckReport::Faults() const {
+    int faults = 0;
+    for (const Finding& finding : findings) faults += finding.note ? 0 : 1;
+    return faults;
+}
+
+void CheckModuleHere(const std::filesystem::path& path, const std::function<void(const Finding&)>& report, CheckCounts& counts) {
+    const std::string file = path.filename().string();
+    std::unique_ptr<ModuleLibrary> library;
+    try {
+        library = ModuleLibrary::Open(path);
+    } catch (const HostError& error) {
+        report({"module-loads", file, error.what()});
+        return;
+    }
+    const auto* linkage = static_cast<const gauge::ModuleLinkage*>(library->Symbol("Linkage"));
+    const auto* imports = static_cast<const gauge::ImportEntry*>(library->Symbol("ImportTable"));
+    if (linkage == nullptr) report({"module-loads", file, "does not export 'Linkage'"});
+    if (imports == nullptr) report({"module-loads", file, "does not export 'ImportTable'"});
+    if (linkage == nullptr || imports == nullptr) return;
+    const auto memory = ModuleMemory::Of(linkage);
+    if (!memory) {
+        report({"module-loads", file, "its 'Linkage' lies in no loaded image"});
+        return;
+    }
+    const auto symbols = ModuleSymbols::Read(memory->FileName(), memory->Bias());
+    CheckContext context(file, *memory, symbols ? &*symbols : nullptr, library->Resources(), report);
+
+    int number = 0;
+    for (const gauge::GaugeHeader* header : CheckLinkage(context, linkage, imports)) {
+        const GaugeUnderCheck gauge = CheckHeader(context, header, ++number);
+        if (!gauge.copy) continue;
+        CheckElementTree(context, gauge);
+        CheckMouseList(context, gauge);
+    }
+    CheckBitmaps(context);
+    counts = context.counts;
+}
+
+}  // namespace host::check

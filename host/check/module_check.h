@@ -1,0 +1,30 @@
+// `gauge-host check`: reads a module's static records, without running any
+// of its routines, and reports every record that breaks a rule of check_rules.h.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "check_context.h"
+
+namespace host::check {
+
+struct CheckReport {
+    std::string file_name;
+    std::vector<Finding> findings;  // in the order found
+    CheckCounts counts;
+    int Faults() const;
+};
+
+// Loads the module into this process (its static constructors run, none of
+// its routines) and reports as it reads. A module that does not load is a finding.
+void CheckModuleHere(const std::filesystem::path& path, const std::function<void(const Finding&)>& report, CheckCounts& counts);
+
+// The same in a child process, so a module that crashes or hangs the reader
+// is a finding too; the child is stopped after `timeout`.
+CheckReport CheckModule(const std::filesystem::path& path, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+}  // namespace host::check

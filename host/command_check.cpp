@@ -1,0 +1,88 @@
+#include <iostream>
+
+#include "check/module_check.h"
+#include "command_line.h"
+#include "host_error.h"
+#include "module_finder.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kCheckUsage =
+    "usage: gauge-host check MODULE... [--timeout SECONDS] [--module-dir DIR]\n"
+    "       gauge-host check --rules\n"
+    "\n"
+    "Reads each module's static records (Linkage, ImportTable, gauge headers,\n"
+    "element trees, failure lists, scale tables, mouse lists, bitmaps) without\n"
+    "running any of its routines, and prints every record that breaks a rule:\n"
+    "where it is, what is wrong, the rule's name and how to mend it. Each module\n"
+    "is read in a child process, so one that crashes or hangs the reader is a\n"
+    "finding too. Exits 0 when every module is clean, 1 when one is not.\n"
+    "\n"
+    "  --timeout SECONDS  stop reading a module after this long (default 20)\n"
+    "  --rules            list the rules and exit\n"
+    "  --module-dir DIR   look for modules in DIR as well\n";
+
+std::string Count(int count, const char* one, const char* many) { return std::to_string(count) + " " + (count == 1 ? one : many); }
+
+void PrintRules() {
+    for (const check::CheckRule& rule : check::CheckRules()) std::cout << rule.name << "\n    " << rule.rule << "\n    fix: " << rule.fix << "\n";
+}
+
+void PrintReport(const check::CheckReport& report) {
+    for (const check::Finding& finding : report.findings) {
+        std::cout << finding.where << ": " << (finding.note ? "note: " : "") << finding.what << " [" << finding.rule << "]\n";
+        if (const check::CheckRule* rule = check::FindRule(finding.rule); rule && !finding.note) std::cout << "    fix: " << rule->fix << "\n";
+    }
+    const int faults = report.Faults();
+    const auto& counts = report.counts;
+    std::cout << report.file_name << ": " << (faults == 0 ? "clean" : Count(faults, "finding", "findings")) << " ("
+              << Count(counts.gauges, "gauge", "gauges") << ", " << Count(counts.elements, "element", "elements") << ", "
+              << Count(counts.mouse_records, "mouse record", "mouse records") << ", " << Count(counts.bitmaps, "bitmap", "bitmaps") << " read)\n";
+}
+
+}  // namespace
+
+int CheckCommand(const Arguments& args) {
+    CommonOptions common;
+    std::vector<std::string> modules;
+    double timeout_seconds = 20;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kCheckUsage;
+            return 0;
+        }
+        if (arg == "--rules") {
+            PrintRules();
+            return 0;
+        }
+        if (TakeCommonOption(args, i, common)) continue;
+        if (arg == "--timeout") {
+            if (i + 1 >= args.size()) throw UsageError{"--timeout needs a number of seconds"};
+            char* end = nullptr;
+            timeout_seconds = std::strtod(args[++i].c_str(), &end);
+            if (args[i].empty() || *end != '\0' || !(timeout_seconds > 0 && timeout_seconds <= 3600))
+                throw UsageError{"--timeout: '" + args[i] + "' is not a number of seconds from 0 to 3600"};
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw UsageError{"check: unknown option '" + arg + "'"};
+        } else {
+            modules.push_back(arg);
+        }
+    }
+    if (modules.empty()) throw UsageError{"check needs a module"};
+
+    ModuleFinder finder;
+    for (const auto& folder : common.module_folders) finder.AddFolder(folder);
+    finder.AddDefaultFolders();
+    const auto timeout = std::chrono::milliseconds(static_cast<long long>(timeout_seconds * 1000));
+    bool clean = true;
+    for (const std::string& name : modules) {
+        const check::CheckReport report = check::CheckModule(finder.Find(name, "."), timeout);
+        PrintReport(report);
+        clean = clean && report.Faults() == 0;
+    }
+    return clean ? 0 : 1;
+}
+
+}  // namespace host
