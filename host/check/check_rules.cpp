@@ -48,7 +48,7 @@ constexpr CheckRule kRules[] = {
     {"needle-scale", "a needle has a scale table of 2 to 256 points inside the module's data, its values finite and strictly ascending, no point on the pivot",
      "list scale_size points in ascending order of value, each away from the pivot"},
     {"needle-scale-own", "no scale table is pointed at by two needles, in whole or in part", "give each needle a table of its own, equal in content if need be"},
-    {"moving-image-mask", "a moving image's mask at bitmap_id + 3 is a bitmap resource, its strip as wide as the mask and at least as tall, and min_value differs from max_value",
+    {"moving-image", "a moving image's mask at bitmap_id + 3 is a bitmap resource, its strip as wide as the mask and at least as tall, and min_value differs from max_value",
      "add a mask as wide as the strip and as tall as the window, three ids above the strip"},
     {"mouse-list-found", "the gauge's mouse list can be found without running the gauge: through the symbol table, from the frame's install routine",
      "keep the module's symbol table (do not strip it) and build the gauge on GaugeFrame"},

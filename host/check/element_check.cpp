@@ -41,7 +41,8 @@ public:
     void Run() { Visit(gauge_.root, {}, "", gauge_.label + ": header.elements[1]"); }
 
 private:
-    // `slot` names the pointer that led here, for a record that cannot be read.
+    // `parent` is the tree path of the element above, "" for the root; `slot`
+    // names the pointer that led here, for a record that cannot be read.
     void Visit(const gauge::ElementHeader* element, const std::vector<int>& place, const std::string& parent, const std::string& slot) {
         const auto& memory = context_.Memory();
         if (reinterpret_cast<std::uintptr_t>(element) % 4 != 0) {
@@ -54,8 +55,9 @@ private:
             return;
         }
         const std::string name = ElementName(gauge_.label, place, header->kind, header->bitmap_id);
-        const std::string path = parent.empty() ? gauge_.label + ": " + name : parent + " > " + name;
-        listed_[element] = path;
+        const std::string tree = parent.empty() ? name : parent + " > " + name;
+        const std::string path = gauge_.label + ": " + tree;
+        listed_[element] = tree;
         const std::size_t size = RecordSize(header->kind);
         if (size == 0) {
             context_.Fault("element-kind", path, "is of kind " + std::to_string(header->kind) + ", which is none of 0, 1, 4 and 5");
@@ -70,7 +72,7 @@ private:
         ++context_.counts.elements;
         if (header->gauge != gauge_.header)
             context_.Fault("element-gauge", path + ".gauge",
-                           "is " + AddressText(header->gauge) + ", not this gauge's header " + AddressText(gauge_.header));
+                           "is " + AddressText(header->gauge) + ", not the header of " + gauge_.label);
         if (header->failures != nullptr) CheckFailures(header->failures, path + ".failures");
         switch (header->kind) {
             case gauge::kStaticImage: CheckOwnBitmap(header->bitmap_id, path); break;
@@ -80,13 +82,13 @@ private:
         }
         if (header->children == nullptr) return;
         ancestors_.push_back(element);
-        VisitChildren(header->children, place, path);
+        VisitChildren(header->children, place, tree);
         ancestors_.pop_back();
     }
 
-    void VisitChildren(gauge::ElementHeader* const* children, const std::vector<int>& place, const std::string& path) {
-        const std::string where = path + ".children";
-        const auto [owner, fresh] = arrays_.emplace(children, path);
+    void VisitChildren(gauge::ElementHeader* const* children, const std::vector<int>& place, const std::string& tree) {
+        const std::string where = gauge_.label + ": " + tree + ".children";
+        const auto [owner, fresh] = arrays_.emplace(children, tree);
         if (!fresh) {
             context_.Fault("element-once", where, "is the same array as " + owner->second + ".children; each parent needs its own");
             return;
@@ -124,7 +126,7 @@ private:
             }
             std::vector<int> child_place = place;
             child_place.push_back(static_cast<int>(i + 1));
-            Visit(child, child_place, path, slot);
+            Visit(child, child_place, tree, slot);
         }
     }
 
@@ -175,7 +177,7 @@ private:
         for (const ScaleTable& table : scales_)
             if (begin < table.end && table.begin < begin + bytes)
                 context_.Fault("needle-scale-own", path + ".scale", "shares its points with the scale of " + table.needle);
-        scales_.push_back({begin, begin + bytes, path});
+        scales_.push_back({begin, begin + bytes, path.substr(gauge_.label.size() + 2)});
 
         const gauge::PixelPoint pivot = needle.header.position;
         for (std::size_t i = 0; i < needle.scale_size; ++i) {
@@ -217,19 +219,19 @@ private:
         const Picture& strip = context_.UseBitmap(strip_id, path);
         const Picture& mask = context_.UseBitmap(mask_id, path);
         if (!strip.present) context_.Fault("bitmap-present", path + ".bitmap_id", "the strip, bitmap " + Hex(strip_id) + ", is not a bitmap resource of the module");
-        if (!mask.present) context_.Fault("moving-image-mask", path, "the mask, bitmap " + Hex(mask_id) + ", is not a bitmap resource of the module");
+        if (!mask.present) context_.Fault("moving-image", path, "the mask, bitmap " + Hex(mask_id) + ", is not a bitmap resource of the module");
         if (strip.bitmap && mask.bitmap) {
             if (strip.bitmap->width != mask.bitmap->width)
-                context_.Fault("moving-image-mask", path,
+                context_.Fault("moving-image", path,
                                "the strip " + Hex(strip_id) + " is " + std::to_string(strip.bitmap->width) + " pixels wide, its mask " + Hex(mask_id) +
                                    " " + std::to_string(mask.bitmap->width));
             else if (strip.bitmap->height < mask.bitmap->height)
-                context_.Fault("moving-image-mask", path,
+                context_.Fault("moving-image", path,
                                "the strip " + Hex(strip_id) + " is " + std::to_string(strip.bitmap->height) + " pixels tall, less than its window " +
                                    std::to_string(mask.bitmap->height));
         }
         if (!std::isfinite(image.min_value) || !std::isfinite(image.max_value) || image.min_value == image.max_value)
-            context_.Fault("moving-image-mask", path + ".max_value",
+            context_.Fault("moving-image", path + ".max_value",
                            "the range " + Number(image.min_value) + " to " + Number(image.max_value) + " does not place the strip");
     }
 
