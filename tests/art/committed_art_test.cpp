@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "art_test_support.h"
 
 namespace art {
@@ -16,7 +18,8 @@ namespace fs = std::filesystem;
 
 // Runs make-art with arguments, returning its exit status and stdout.
 int run_make_art(const std::string& arguments, std::string* output = nullptr) {
-    const fs::path log = fs::path(::testing::TempDir()) / "make-art-output.txt";
+    // CTest runs each case in its own process, side by side: each needs a log of its own.
+    const fs::path log = fs::path(::testing::TempDir()) / ("make-art-output-" + std::to_string(getpid()) + ".txt");
     const std::string command = std::string("\"") + MAKE_ART_PATH + "\" " + arguments + " > \"" + log.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
     if (output) {
@@ -25,6 +28,7 @@ int run_make_art(const std::string& arguments, std::string* output = nullptr) {
         text << in.rdbuf();
         *output = text.str();
     }
+    fs::remove(log);
     return status;
 }
 
@@ -47,7 +51,7 @@ std::set<std::string> files_under(const fs::path& root) {
 // The committed art must be exactly what the generator makes today; run
 // `cmake --build build --target regenerate-art` after changing a generator.
 TEST(CommittedArt, MatchesAFreshRunOfTheGeneratorByteForByte) {
-    const fs::path out = fs::path(::testing::TempDir()) / "make-art-fresh";
+    const fs::path out = fs::path(::testing::TempDir()) / ("make-art-fresh-" + std::to_string(getpid()));
     fs::remove_all(out);
     ASSERT_EQ(run_make_art("--out \"" + out.string() + "\""), 0);
 

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 #include "check/module_check.h"
 #include "module_paths.h"
 
@@ -128,7 +130,7 @@ TEST(CheckModule, AStrippedModuleIsCleanWithANoteThatItsMouseListWentUnchecked) 
 }
 
 TEST(CheckModule, AFileThatIsNoLibraryOrIsMissingIsAFinding) {
-    const auto path = std::filesystem::temp_directory_path() / "gauge-check-not-a-library.gau";
+    const auto path = std::filesystem::temp_directory_path() / ("gauge-check-not-a-library-" + std::to_string(getpid()) + ".gau");
     std::ofstream(path) << "just text\n";
     CheckReport report = CheckModule(path);
     std::filesystem::remove(path);

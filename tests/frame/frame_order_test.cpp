@@ -85,16 +85,21 @@ TEST_P(FrameOrder, KillUnregistersTheMouseListBeforeItKillsTheTree) {
 }
 
 TEST_P(FrameOrder, ModuleRoutinesExistAndDoNothing) {
-    ASSERT_NE(linkage->module_init, nullptr);
-    ASSERT_NE(linkage->module_deinit, nullptr);
-    linkage->module_init();
-    linkage->module_deinit();
+    // Copied out first: with 4-byte packing the pointers sit off their natural
+    // alignment, and a reference bound to one (as the assertions take) would be too.
+    const gauge::ModuleRoutine init = linkage->module_init, deinit = linkage->module_deinit;
+    ASSERT_NE(init, nullptr);
+    ASSERT_NE(deinit, nullptr);
+    init();
+    deinit();
     EXPECT_TRUE(services.calls.empty());
     EXPECT_EQ(linkage->module_id, 0x13u);
-    EXPECT_EQ(linkage->gauges[1], nullptr);
+    const gauge::GaugeHeader* after_last = linkage->gauges[1];
+    EXPECT_EQ(after_last, nullptr);
     EXPECT_EQ(imports[0].id, 0x0Fu);
     EXPECT_EQ(imports[1].id, 0u);
-    EXPECT_EQ(imports[1].pointer, nullptr);
+    const void* end_pointer = imports[1].pointer;
+    EXPECT_EQ(end_pointer, nullptr);
     EXPECT_EQ(header->version, 0x262u);
 }
 
