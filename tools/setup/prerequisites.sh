@@ -10,6 +10,8 @@ libgtest-dev
 libgmock-dev
 libbenchmark-dev
 libpng-dev
+clang
+libclang-rt-dev
 "
 
 gauge_install_missing() {
