@@ -67,12 +67,15 @@ TEST_F(FrequencySetter, HandsTheHostItsTreeAndMouseList) {
         EXPECT_EQ(element.header.position.x, kWindows[drum].x) << drum;
         EXPECT_EQ(element.header.position.y, kWindows[drum].y) << drum;
         EXPECT_EQ(element.header.image_flags, 0x4003u) << drum;
-        EXPECT_EQ(element.header.gauge, gauge->header) << drum;
-        EXPECT_EQ(element.header.children, nullptr) << drum;
-        EXPECT_EQ(element.header.failures, nullptr) << drum;
+        // Copied out: with 4-byte packing a 64-bit host's pointer fields are not aligned for a reference.
+        const gauge::GaugeHeader* owner = element.header.gauge;
+        const bool no_children = element.header.children == nullptr, no_failures = element.header.failures == nullptr;
+        EXPECT_EQ(owner, gauge->header) << drum;
+        EXPECT_TRUE(no_children && no_failures) << drum;
         EXPECT_EQ(element.var.token, 0u) << drum;
-        EXPECT_EQ(element.min_value, wide ? 1.0 : 0.0) << drum;
-        EXPECT_EQ(element.max_value, wide ? 17.0 : 9.0) << drum;
+        const double min_value = element.min_value, max_value = element.max_value;
+        EXPECT_EQ(min_value, wide ? 1.0 : 0.0) << drum;
+        EXPECT_EQ(max_value, wide ? 17.0 : 9.0) << drum;
         // The mask, three ids above the strip, is the window's size.
         ASSERT_EQ(record.pictures.size(), 2u);
         EXPECT_EQ(record.pictures[1]->width, WindowWidth(drum)) << drum;
@@ -89,14 +92,15 @@ TEST_F(FrequencySetter, HandsTheHostItsTreeAndMouseList) {
         EXPECT_EQ(rect.kind, i == 0 ? 1u : child ? 2u : i == 29 ? 3u : 0u) << i;
         EXPECT_EQ(rect.help_id, 0u) << i;
         EXPECT_EQ(rect.event_id, 0u) << i;
-        EXPECT_EQ(rect.user_data, nullptr) << i;
+        const gauge::MouseCallback callback = rect.callback;
+        EXPECT_TRUE(rect.user_data == nullptr) << i;
         EXPECT_EQ(rect.mouse_flags, child ? 0x20000000u : 0u) << i;
         if (child) {
-            EXPECT_NE(rect.callback, nullptr) << i;
-            callbacks.insert(rect.callback);
+            EXPECT_NE(callback, nullptr) << i;
+            callbacks.insert(callback);
         } else {
             EXPECT_EQ(rect.cursor, -1) << i;
-            EXPECT_EQ(rect.callback, nullptr) << i;
+            EXPECT_EQ(callback, nullptr) << i;
             EXPECT_EQ(rect.box.x | rect.box.y | rect.box.width | rect.box.height, 0) << i;
         }
     }
