@@ -74,8 +74,11 @@ TEST_F(RaltRecords, HeaderNamesTheGaugeAndHoldsTheBackgroundAlone) {
     EXPECT_EQ(background->header.kind, kStaticImage);
     EXPECT_EQ(background->header.bitmap_id, 0x1000u);
     EXPECT_EQ(background->header.image_flags, 0x4001u);
-    EXPECT_EQ(background->header.failures, nullptr);
-    EXPECT_EQ(background->image, nullptr);
+    // Pointer and double fields are copied out before they are compared: with
+    // 4-byte packing a 64-bit host's fields are not aligned for a reference.
+    const bool no_failures = background->header.failures == nullptr, no_image = background->image == nullptr;
+    EXPECT_TRUE(no_failures);
+    EXPECT_TRUE(no_image);
 }
 
 // Background > height needle > danger marker > lamp, arc; every position in gauge coordinates.
@@ -104,13 +107,16 @@ TEST_F(RaltRecords, ElementTreeHasEachElementWhereTheDialNeedsIt) {
         EXPECT_EQ(e.element->second_point.x, 0);
         EXPECT_EQ(e.element->second_point.y, 0);
         EXPECT_EQ(e.element->image_flags, e.image_flags);
-        EXPECT_EQ(e.element->gauge, header);
-        EXPECT_EQ(e.element->link, nullptr);
+        const GaugeHeader* owner = e.element->gauge;
+        const bool no_link = e.element->link == nullptr;
+        ElementHeader** const children = e.element->children;
+        EXPECT_EQ(owner, header);
+        EXPECT_TRUE(no_link);
         if (e.children == 0) {
-            EXPECT_EQ(e.element->children, nullptr);
+            EXPECT_EQ(children, nullptr);
         } else {
-            ASSERT_NE(e.element->children, nullptr);
-            EXPECT_EQ(e.element->children[e.children], nullptr);
+            ASSERT_NE(children, nullptr);
+            EXPECT_EQ(children[e.children], nullptr);
         }
     }
 }
@@ -118,22 +124,25 @@ TEST_F(RaltRecords, ElementTreeHasEachElementWhereTheDialNeedsIt) {
 TEST_F(RaltRecords, NeedlesShowAltitudeAndNothingAndEachHasItsOwnEqualScale) {
     EXPECT_EQ(needle->var.token, 73u);
     EXPECT_EQ(marker->var.token, 0u);
-    EXPECT_EQ(marker->var.value, 0.0);
+    const double marker_var_value = marker->var.value;
+    EXPECT_EQ(marker_var_value, 0.0);
     EXPECT_EQ(needle->tip.x, 49);
     EXPECT_EQ(needle->tip.y, 2);
     EXPECT_EQ(marker->tip.x, 52);
     EXPECT_EQ(marker->tip.y, 2);
     EXPECT_EQ(needle->host_setting, 20);
     EXPECT_EQ(marker->host_setting, 0);
-    EXPECT_NE(needle->value_callback, nullptr);
-    EXPECT_NE(marker->value_callback, nullptr);
-    EXPECT_NE(needle->scale, marker->scale);
+    const bool callbacks = needle->value_callback != nullptr && marker->value_callback != nullptr;
+    const NonlinearityPoint *needle_scale = needle->scale, *marker_scale = marker->scale;
+    EXPECT_TRUE(callbacks);
+    EXPECT_NE(needle_scale, marker_scale);
     for (const NeedleElement* n : {needle, marker}) {
         ASSERT_EQ(n->scale_size, 12u);
         for (u32 word : n->reserved) EXPECT_EQ(word, 0u);
         for (u32 word : n->host_work) EXPECT_EQ(word, 0u);
+        const NonlinearityPoint* scale = n->scale;
         for (u32 i = 0; i < 12; ++i) {
-            const NonlinearityPoint& point = n->scale[i];
+            const NonlinearityPoint point = scale[i];
             const DialMark& mark = kDialMarks[i];
             SCOPED_TRACE(mark.value);
             EXPECT_EQ(point.x, mark.x);
@@ -152,10 +161,11 @@ TEST_F(RaltRecords, NeedlesShowAltitudeAndNothingAndEachHasItsOwnEqualScale) {
 }
 
 TEST_F(RaltRecords, LampAndArcAreSinglePictureIconsDrivenByTheirOwnCallbacks) {
-    EXPECT_NE(lamp->value_callback, arc->value_callback);
+    const ValueCallback lamp_value = lamp->value_callback, arc_value = arc->value_callback;
+    EXPECT_NE(lamp_value, arc_value);
     for (const IconElement* icon : {lamp, arc}) {
         EXPECT_EQ(icon->var.token, 0u);
-        EXPECT_NE(icon->value_callback, nullptr);
+        EXPECT_TRUE(icon->value_callback != nullptr);
         EXPECT_EQ(icon->mode, 0u);
         EXPECT_EQ(icon->picture_count, 1u);
         for (u32 word : icon->reserved_a) EXPECT_EQ(word, 0u);
@@ -165,7 +175,7 @@ TEST_F(RaltRecords, LampAndArcAreSinglePictureIconsDrivenByTheirOwnCallbacks) {
 
 // Six words each: the record, then two end records. No two elements share a list.
 TEST_F(RaltRecords, FailureListsAreTheirOwnAndEndTwice) {
-    EXPECT_EQ(needle->header.failures, nullptr);
+    EXPECT_TRUE(needle->header.failures == nullptr);
     const struct {
         const FailureRecord* list;
         u32 action;
@@ -247,13 +257,14 @@ TEST_F(RaltRecords, MouseListIsTheKnobWithTwoChildAreas) {
         EXPECT_EQ(rect.mouse_flags, expected[i].mouse_flags);
         EXPECT_EQ(rect.event_id, 0u);
         EXPECT_EQ(rect.callback != nullptr, expected[i].callback);
-        EXPECT_EQ(rect.user_data, nullptr);
+        EXPECT_TRUE(rect.user_data == nullptr);
     }
-    EXPECT_NE(list[2].callback, list[3].callback);
+    const MouseCallback down = list[2].callback, up = list[3].callback;
+    EXPECT_NE(down, up);
     // Both callbacks report 0 and send nothing.
     services.Clear();
-    EXPECT_EQ(list[2].callback(nullptr, 0), 0);
-    EXPECT_EQ(list[3].callback(nullptr, 0), 0);
+    EXPECT_EQ(down(nullptr, 0), 0);
+    EXPECT_EQ(up(nullptr, 0), 0);
     EXPECT_TRUE(services.calls.empty());
 }
 
