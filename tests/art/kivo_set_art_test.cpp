@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,15 +80,17 @@ TEST_P(KivoSetStrip, HasNoBlackSoNothingShowsThrough) {
     }
 }
 
-// Each figure must be centred on row 6 + 11k, read as the right number, and
-// stay clear of the strip's side edges.
+// Each figure must be centred in the window the host shows for it (top at
+// k/(count-1) of the strip's travel, rounded), within a row of 6 + 11k, read
+// as the right number, and stay clear of the strip's side edges.
 TEST_P(KivoSetStrip, FiguresAreCentredEveryElevenRowsAndReadRight) {
     const StripCase& c = GetParam();
     const IndexedBitmap b = committed_bitmap(c.file);
     ASSERT_EQ(b.height(), c.height);
     const PixelFont& font = drum_font();
     for (int k = 0; k < c.count; ++k) {
-        const int centre = 6 + 11 * k;
+        const int centre = 6 + static_cast<int>(std::lround(static_cast<double>(k) * (c.height - 13) / (c.count - 1)));
+        EXPECT_LE(std::abs(centre - (6 + 11 * k)), 1) << c.file << " figure " << k;
         int top = b.height();
         int bottom = -1;
         int left = b.width();

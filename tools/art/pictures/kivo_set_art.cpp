@@ -1,3 +1,4 @@
+#include <cmath>
 #include "pictures/kivo_set_art.h"
 
 #include <string>
@@ -11,7 +12,6 @@ namespace art {
 namespace {
 
 constexpr int palette_size = 118;
-constexpr int drum_pitch = 11;  // rows from one drum figure to the next
 constexpr int narrow_window = 13;
 constexpr int wide_window = 15;
 constexpr int window_height = 13;
@@ -103,8 +103,14 @@ IndexedBitmap background() {
     return b;
 }
 
-// Drum strip: figures top to bottom, each centred on row 6 + 11k; the
-// height is what the host expects for each strip.
+// Drum strip: figures top to bottom, 11 rows apart as near as the strip's
+// height allows. The host shows entry k in the window whose top is k/(count-1)
+// of the way down the strip, rounded; each figure sits centred in that window,
+// so the 111-row narrow strip (98 rows over 9 steps) shows no edge of a neighbour.
+int window_top(int height, int count, int k) {
+    return static_cast<int>(std::lround(static_cast<double>(k) * (height - window_height) / (count - 1)));
+}
+
 IndexedBitmap strip(int width, int height, int first, int count) {
     IndexedBitmap b(width, height, kivo_palette());
     fill(b, index_of(b.palette(), drum));
@@ -112,7 +118,7 @@ IndexedBitmap strip(int width, int height, int first, int count) {
     for (int k = 0; k < count; ++k) {
         const std::string text = std::to_string(first + k);
         const int x = (width - font.text_width(text)) / 2;
-        const int y = window_height / 2 + drum_pitch * k - font.height() / 2;
+        const int y = window_top(height, count, k) + window_height / 2 - font.height() / 2;
         draw_text(b, font, x, y, text, index_of(b.palette(), figure));
     }
     return b;
