@@ -26,6 +26,9 @@ std::optional<FoundList> FindMouseList(CheckContext& context, const GaugeUnderCh
     std::string name = arguments[1];
     while (!name.empty() && (name.front() == '&' || name.front() == '(')) name.erase(0, 1);
     while (!name.empty() && name.back() == ')') name.pop_back();
+    // The first element, or a std::array's storage (libstdc++'s _M_elems), starts where the object does.
+    for (const std::string start : {"[0]", "._M_elems"})
+        if (name.size() > start.size() && name.ends_with(start)) name.erase(name.size() - start.size());
     const ModuleSymbol* list = symbols->ObjectNamed(name);
     if (list == nullptr) {
         context.Note("mouse-list-found", where, "not checked: no data symbol is named " + name);
