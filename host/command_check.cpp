@@ -1,15 +1,18 @@
 #include <iostream>
 
 #include "check/module_check.h"
+#include "check/needle_sweep.h"
 #include "command_line.h"
 #include "host_error.h"
 #include "module_finder.h"
+#include "png_writer.h"
 
 namespace host {
 namespace {
 
 constexpr const char* kCheckUsage =
     "usage: gauge-host check MODULE... [--timeout SECONDS] [--module-dir DIR]\n"
+    "       gauge-host check MODULE --sweep FILE.png\n"
     "       gauge-host check --rules\n"
     "\n"
     "Reads each module's static records (Linkage, ImportTable, gauge headers,\n"
@@ -19,6 +22,9 @@ constexpr const char* kCheckUsage =
     "is read in a child process, so one that crashes or hangs the reader is a\n"
     "finding too. Exits 0 when every module is clean, 1 when one is not.\n"
     "\n"
+    "  --sweep FILE.png   once the module is clean, draw every needle across its\n"
+    "                     scale (at each point's value and halfway to the next)\n"
+    "                     with the scale points and the pivot marked\n"
     "  --timeout SECONDS  stop reading a module after this long (default 20)\n"
     "  --rules            list the rules and exit\n"
     "  --module-dir DIR   look for modules in DIR as well\n";
@@ -41,11 +47,24 @@ void PrintReport(const check::CheckReport& report) {
               << Count(counts.mouse_records, "mouse record", "mouse records") << ", " << Count(counts.bitmaps, "bitmap", "bitmaps") << " read)\n";
 }
 
+void Sweep(const std::filesystem::path& module, const std::string& file) {
+    const check::NeedleSweep sweep = check::SweepNeedles(module);
+    if (sweep.needles.empty()) {
+        std::cout << "sweep: " << module.filename().string() << " has no needle\n";
+        return;
+    }
+    WritePng(sweep.sheet, file);
+    std::cout << "sweep: wrote " << file << " (" << sweep.sheet.width << " x " << sweep.sheet.height << "), top to bottom:\n";
+    for (const auto& needle : sweep.needles)
+        std::cout << "  " << needle.needle << ": " << needle.frames << " frames over " << needle.points << " scale points\n";
+}
+
 }  // namespace
 
 int CheckCommand(const Arguments& args) {
     CommonOptions common;
     std::vector<std::string> modules;
+    std::string sweep_file;
     double timeout_seconds = 20;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -64,6 +83,9 @@ int CheckCommand(const Arguments& args) {
             timeout_seconds = std::strtod(args[++i].c_str(), &end);
             if (args[i].empty() || *end != '\0' || !(timeout_seconds > 0 && timeout_seconds <= 3600))
                 throw UsageError{"--timeout: '" + args[i] + "' is not a number of seconds from 0 to 3600"};
+        } else if (arg == "--sweep") {
+            if (i + 1 >= args.size()) throw UsageError{"--sweep needs a PNG file to write"};
+            sweep_file = args[++i];
         } else if (!arg.empty() && arg[0] == '-') {
             throw UsageError{"check: unknown option '" + arg + "'"};
         } else {
@@ -71,6 +93,7 @@ int CheckCommand(const Arguments& args) {
         }
     }
     if (modules.empty()) throw UsageError{"check needs a module"};
+    if (!sweep_file.empty() && modules.size() != 1) throw UsageError{"--sweep takes one module"};
 
     ModuleFinder finder;
     for (const auto& folder : common.module_folders) finder.AddFolder(folder);
@@ -81,6 +104,13 @@ int CheckCommand(const Arguments& args) {
         const check::CheckReport report = check::CheckModule(finder.Find(name, "."), timeout);
         PrintReport(report);
         clean = clean && report.Faults() == 0;
+        if (!sweep_file.empty()) {
+            if (report.Faults() != 0) {
+                std::cout << "sweep: not drawn, the module has findings\n";
+            } else {
+                Sweep(finder.Find(name, "."), sweep_file);
+            }
+        }
     }
     return clean ? 0 : 1;
 }
