@@ -20,7 +20,9 @@ struct CheckReport {
 };
 
 // Loads the module into this process (its static constructors run, none of
-// its routines) and reports as it reads. A module that does not load is a finding.
+// its routines) and reports as it reads. A module that does not load is a
+// finding. A module this process has loaded and run before shows what the
+// host wrote into it (the service table pointer), so check in a fresh process.
 void CheckModuleHere(const std::filesystem::path& path, const std::function<void(const Finding&)>& report, CheckCounts& counts);
 
 // The same in a child process, so a module that crashes or hangs the reader
