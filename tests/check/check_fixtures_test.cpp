@@ -63,6 +63,7 @@ const FaultCase kFaults[] = {
     {"check-import-no-services.gau", "import-table", "check-import-no-services.gau: ImportTable"},
     {"check-import-pointer-set.gau", "import-table", "check-import-pointer-set.gau: ImportTable[1].pointer"},
     {"check-import-unended.gau", "import-table", "check-import-unended.gau: ImportTable"},
+    {"check-header-outside.gau", "header-record", "check-header-outside.gau: Linkage.gauges[1]"},
     {"check-header-version.gau", "header-version", "Check.Fixture: header.version"},
     {"check-header-name-empty.gau", "header-name", "check-header-name-empty.gau: gauge 1: header.name"},
     {"check-header-routine-missing.gau", "header-routines", "Check.Fixture: header.draw"},
