@@ -32,7 +32,7 @@ struct DrawStep {
 
 struct DrawList {
     std::vector<DrawStep> steps;    // what the gauge's picture shows now
-    std::vector<DrawStep> planned;  // the frame being planned; kept to reuse its memory
+    std::vector<DrawStep> planned;  // room to plan the next frame in, one step per element
     bool valid = false;             // false until drawn, and after the picture was replaced
 };
 
