@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 #include "blit.h"
@@ -102,6 +103,22 @@ bool CoversCanvas(const DrawStep& step, const Canvas& canvas) {
            step.y + step.picture->height >= canvas.height;
 }
 
+// Notes every element's inputs; true when they are what they were.
+bool InputsUnchanged(const GaugePlacement& placement, std::vector<ElementInputs>& inputs) {
+    const std::size_t count = placement.elements.size();
+    bool unchanged = inputs.size() == count;
+    if (!unchanged) inputs.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ElementRecord& record = placement.elements[i];
+        ElementInputs now{.flags = record.element->image_flags, .x = record.element->position.x, .y = record.element->position.y};
+        std::memcpy(&now.value_bits, &record.value, sizeof now.value_bits);
+        if (now == inputs[i]) continue;
+        inputs[i] = now;
+        unchanged = false;
+    }
+    return unchanged;
+}
+
 }  // namespace
 
 std::optional<std::size_t> IconPictureIndex(std::uint32_t mode, std::size_t picture_count, double value) {
@@ -114,6 +131,8 @@ std::optional<std::size_t> IconPictureIndex(std::uint32_t mode, std::size_t pict
 
 bool DrawGauge(GaugePlacement& placement) {
     DrawList& drawn = placement.drawn;
+    // Cheapest first: nothing the module may change has changed.
+    if (InputsUnchanged(placement, drawn.inputs) && drawn.valid) return false;
     if (drawn.planned.size() < placement.elements.size()) drawn.planned.resize(placement.elements.size());
     const std::size_t count = Plan(placement, drawn.planned);
     const auto planned = std::span(drawn.planned).first(count);
