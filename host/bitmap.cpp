@@ -107,6 +107,7 @@ void Bitmap::FindRuns() {
         }
         row_starts.push_back(static_cast<std::uint32_t>(runs.size()));
     }
+    solid = std::none_of(pixels.begin(), pixels.end(), [](Rgb p) { return p == 0; });
     plain = !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](Rgb p) { return p == pixels.front(); });
     plain_colour = plain ? pixels.front() : 0;
 }

@@ -27,6 +27,7 @@ struct Bitmap {
     std::vector<std::uint32_t> row_starts;
     int first_drawn_row = 0, end_drawn_row = 0;  // the rows that have runs lie in between
     bool plain = false;  // every pixel is `plain_colour` (a black background, say)
+    bool solid = false;  // no pixel is black: a keyed copy is a plain copy
     Rgb plain_colour = 0;
 
     Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }

@@ -35,15 +35,6 @@ void CopyRows(Canvas& target, const Rgb* source, int source_width, int width, in
     }
 }
 
-// Short runs are copied in place: a call to memcpy costs more than the copy.
-inline void CopyRun(Rgb* to, const Rgb* from, int count) {
-    if (count <= 8) {
-        for (int i = 0; i < count; ++i) to[i] = from[i];
-    } else {
-        std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(Rgb));
-    }
-}
-
 }  // namespace
 
 void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top) {
@@ -64,6 +55,7 @@ void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top) {
 void BlitKeyed(Canvas& target, const Bitmap& picture, int left, int top) {
     const Clip clip = ClipTo(target, picture.width, picture.height, left, top);
     if (clip.Empty()) return;
+    if (picture.solid) return CopyRows(target, picture.pixels.data(), picture.width, picture.width, picture.height, left, top);
     if (!picture.HasRuns()) {
         for (int y = clip.first_y; y < clip.last_y; ++y) {
             Rgb* to = target.Row(top + y);

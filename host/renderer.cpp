@@ -99,7 +99,7 @@ void Carry(Canvas& canvas, const DrawStep& step) {
 }
 
 bool CoversCanvas(const DrawStep& step, const Canvas& canvas) {
-    return step.kind == DrawKind::kOpaque && step.x <= 0 && step.y <= 0 && step.x + step.picture->width >= canvas.width &&
+    return (step.kind == DrawKind::kOpaque || step.kind == DrawKind::kKeyed) && step.x <= 0 && step.y <= 0 && step.x + step.picture->width >= canvas.width &&
            step.y + step.picture->height >= canvas.height;
 }
 
@@ -138,9 +138,25 @@ bool DrawGauge(GaugePlacement& placement) {
     const auto planned = std::span(drawn.planned).first(count);
     if (drawn.valid && std::ranges::equal(planned, drawn.steps)) return false;
     Canvas& canvas = placement.picture;
-    // What the background does not cover (a hidden background, say) starts black.
-    if (planned.empty() || !CoversCanvas(planned.front(), canvas)) std::fill(canvas.pixels.begin(), canvas.pixels.end(), Rgb{0});
-    for (const DrawStep& step : planned) Carry(canvas, step);
+    // What the background does not cover (a hidden background, say) starts
+    // black, and so does all of it under a plain black background.
+    std::size_t next = 0;
+    bool black = true;
+    if (!planned.empty() && planned.front().kind == DrawKind::kOpaque && CoversCanvas(planned.front(), canvas)) {
+        const Bitmap& background = *planned.front().picture;
+        black = background.plain && background.plain_colour == 0;
+        next = black ? 1 : 0;
+    }
+    if (black) {
+        // A keyed picture over all of a black gauge (the gear's handle) is that picture as it stands.
+        if (next < count && planned[next].kind == DrawKind::kKeyed && CoversCanvas(planned[next], canvas)) {
+            BlitOpaque(canvas, *planned[next].picture, planned[next].x, planned[next].y);
+            ++next;
+        } else {
+            std::fill(canvas.pixels.begin(), canvas.pixels.end(), Rgb{0});
+        }
+    }
+    for (const DrawStep& step : planned.subspan(next)) Carry(canvas, step);
     drawn.steps.assign(planned.begin(), planned.end());
     drawn.valid = true;
     return true;
