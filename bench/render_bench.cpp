@@ -3,9 +3,11 @@
 // with nothing changed, against one copy of the panel's pixels (the memory
 // floor) and against pixman compositing the same layers (the peer baseline).
 //
-//   build/bin/render-bench [--benchmark_filter=...]
+//   build/bin/render-bench [--benchmark_repetitions=N] [--benchmark_filter=...]
 //
 // The panel holds every module of the project that is built, side by side.
+// The memory floor copies as many pixels as the gauges' pictures hold, in one
+// block. Ratios are of CPU time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "module_finder.h"
 #include "panel_host.h"
@@ -40,6 +43,11 @@ void DrawGaugeAnew(benchmark::State& state, host::GaugePlacement& gauge) {
         host::DrawGauge(gauge);
         benchmark::DoNotOptimize(gauge.picture.pixels.data());
     }
+}
+
+void DrawGaugeUnchanged(benchmark::State& state, host::GaugePlacement& gauge) {
+    host::DrawGauge(gauge);
+    for (auto _ : state) benchmark::DoNotOptimize(host::DrawGauge(gauge));
 }
 
 void FullFrame(benchmark::State& state, Panel& panel) {
@@ -86,11 +94,20 @@ void PixmanFrame(benchmark::State& state, Panel& panel) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        // With --benchmark_repetitions the median counts.
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Iteration && !medians.count(name)) nanoseconds[name] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                nanoseconds[name] = run.GetAdjustedCPUTime();
+                medians.insert(name);
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> nanoseconds;
+    std::set<std::string> medians;
 };
 
 }  // namespace
@@ -114,6 +131,8 @@ int main(int argc, char** argv) {
         panel.gauges.push_back(&gauge);
         panel.pixels += gauge.picture.pixels.size();
         benchmark::RegisterBenchmark((std::string("draw/") + name).c_str(), DrawGaugeAnew, std::ref(gauge))->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark((std::string("draw/") + name + "/unchanged").c_str(), DrawGaugeUnchanged, std::ref(gauge))
+            ->Unit(benchmark::kNanosecond);
     }
     if (panel.gauges.empty()) {
         std::cerr << "no module is built beside " << folder.string() << "\n";
