@@ -52,14 +52,20 @@ std::filesystem::path ModuleFinder::Find(const std::string& name, const std::fil
         if (!std::filesystem::exists(path)) throw HostError(path.string() + ": no such module file");
         return path;
     }
-    if (!wanted.has_extension()) wanted += ".gau";
+    // A dotted name such as "Qarv.Lumo.Lights" is tried as it stands and with ".gau".
+    std::vector<std::filesystem::path> candidates;
+    if (wanted.has_extension()) candidates.push_back(wanted);
+    if (wanted.extension() != ".gau") candidates.push_back(std::filesystem::path(name + ".gau"));
+    wanted = candidates.back();
     std::string looked;
     std::vector<std::filesystem::path> folders{base};
     folders.insert(folders.end(), folders_.begin(), folders_.end());
     for (const auto& folder : folders) {
-        const auto path = folder / wanted;
-        std::error_code error;
-        if (std::filesystem::is_regular_file(path, error)) return path;
+        for (const auto& candidate : candidates) {
+            const auto path = folder / candidate;
+            std::error_code error;
+            if (std::filesystem::is_regular_file(path, error)) return path;
+        }
         looked += (looked.empty() ? "" : ", ") + (folder.empty() ? std::string(".") : folder.string());
     }
     throw HostError("module " + wanted.string() + " not found (looked in " + looked + ")");
