@@ -98,7 +98,7 @@ TEST_P(FrameOrder, ModuleRoutinesExistAndDoNothing) {
     EXPECT_EQ(header->version, 0x262u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModule, FrameOrder, ::testing::Values("Gear.gau", "probe.gau"));
+INSTANTIATE_TEST_SUITE_P(EveryModule, FrameOrder, ::testing::Values("Gear.gau", "Qarv.Lumo.Lights.gau", "probe.gau"));
 
 // The probe's own steps run where the frame puts them.
 class ProbeSteps : public FrameOrder {};

@@ -2,8 +2,11 @@
 // host reads them, and what a click on each switch sends.
 #include <gtest/gtest.h>
 
+#include "host_window.h"
+#include "module_library.h"
 #include "module_paths.h"
 #include "panel_host.h"
+#include "recording_services.h"
 #include "sound/recording_sound.h"
 #include "sound/sound_choice.h"
 
@@ -198,6 +201,43 @@ TEST_F(LightSwitches, NoClickReachesTheGaugeAfterKill) {
     panel.Kill(*gauge);
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(ClickSwitch(i).called);
     EXPECT_TRUE(panel.Events().empty());
+}
+
+// The module's own steps against a host that only records: the sound starts
+// before ElementListInitialize, and goes between MouseListUnregister and ElementListKill.
+TEST(LightsSteps, SoundStartsInInitializeAndStopsInsideKill) {
+    testing_support::RecordingServices services;
+    services.image = {0, {199, 50}};
+    host::RecordingSound sound;
+    host::SoundChoice choice{sound};
+    host::HostWindow window(host::HostWindowKind::kSimulator98);
+    auto library = host::ModuleLibrary::Open(testing_support::ModulePath("Qarv.Lumo.Lights.gau"));
+    auto* imports = static_cast<gauge::ImportEntry*>(library->Symbol("ImportTable"));
+    auto* linkage = static_cast<gauge::ModuleLinkage*>(library->Symbol("Linkage"));
+    imports[0].pointer = services.Table();
+    // Service calls and sound calls in the one order they happened.
+    std::vector<std::string> order;
+    std::size_t services_seen = 0;
+    const auto take_services = [&] {
+        for (; services_seen < services.calls.size(); ++services_seen) order.push_back(services.calls[services_seen].service);
+    };
+    sound.on_call = [&](const winapi::dsound::CallRecord& record) {
+        take_services();
+        order.push_back(std::string("- ") + winapi::dsound::CallName(record.call));
+    };
+    gauge::GaugeHeader* header = linkage->gauges[0];
+    header->install(library->Resources());
+    header->initialize();
+    header->kill();
+    sound.on_call = nullptr;
+    take_services();
+    imports[0].pointer = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"ElementListInstall", "MouseListInstall", "MouseListRegister",
+                                               // initialize: FindHostWindow, SoundStartup
+                                               "- DirectSoundCreate", "- SetCooperativeLevel", "- CreateSoundBuffer", "- Lock", "- Unlock",
+                                               "- CreateSoundBuffer", "- Play", "- Release", "ElementListInitialize",
+                                               // kill: SoundShutdown in the middle
+                                               "MouseListUnregister", "- Release", "- Release", "ElementListKill"}));
 }
 
 }  // namespace
