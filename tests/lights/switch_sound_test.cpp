@@ -1,8 +1,12 @@
 // The switch sound through real clicks on the host: every way the sound can
 // fail leaves the clicks sending their events, and what a click costs.
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -332,6 +336,42 @@ TEST(LightsModule, ImportsDirectSoundWhereTheGearHandleDoesNot) {
     EXPECT_EQ(gear->Symbol("DirectSoundCreate"), nullptr);
     // And exports nothing of its own but the two records.
     EXPECT_EQ(lights->Symbol("_ZN6lights13SoundPlaySlotEi"), nullptr);
+}
+
+// The symbols a module file takes from other libraries, read from its dynamic symbol table.
+std::set<std::string> ImportedSymbols(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::set<std::string> names;
+    ElfW(Ehdr) header;
+    if (bytes.size() < sizeof header) return names;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    for (int i = 0; i < header.e_shnum; ++i) {
+        ElfW(Shdr) section, strings;
+        std::memcpy(&section, bytes.data() + header.e_shoff + static_cast<std::size_t>(i) * header.e_shentsize, sizeof section);
+        if (section.sh_type != SHT_DYNSYM) continue;
+        std::memcpy(&strings, bytes.data() + header.e_shoff + section.sh_link * header.e_shentsize, sizeof strings);
+        for (std::size_t at = section.sh_offset; at + sizeof(ElfW(Sym)) <= section.sh_offset + section.sh_size; at += sizeof(ElfW(Sym))) {
+            ElfW(Sym) symbol;
+            std::memcpy(&symbol, bytes.data() + at, sizeof symbol);
+            if (symbol.st_shndx == SHN_UNDEF && symbol.st_name != 0 && ELF64_ST_BIND(symbol.st_info) != STB_WEAK)
+                names.insert(bytes.data() + strings.sh_offset + symbol.st_name);
+        }
+    }
+    return names;
+}
+
+// Nothing in the module can allocate: it takes no allocator from anywhere.
+TEST(LightsModule, ImportsThePlatformCallsAndNoAllocator) {
+    const auto imports = ImportedSymbols(testing_support::ModulePath("Qarv.Lumo.Lights.gau"));
+    for (const char* call : {"DirectSoundCreate", "FindWindowA", "GetModuleHandleA", "FindResourceA", "LoadResource", "LockResource",
+                             "SizeofResource"})
+        EXPECT_TRUE(imports.contains(call)) << call;
+    for (const auto& name : imports) {
+        EXPECT_EQ(name.find("alloc"), std::string::npos) << name;
+        EXPECT_NE(name.rfind("free", 0), 0u) << name;
+        EXPECT_NE(name.rfind("_Zn", 0), 0u) << name;  // operator new and new[]
+    }
 }
 
 }  // namespace
