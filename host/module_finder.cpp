@@ -52,11 +52,11 @@ std::filesystem::path ModuleFinder::Find(const std::string& name, const std::fil
         if (!std::filesystem::exists(path)) throw HostError(path.string() + ": no such module file");
         return path;
     }
-    // A dotted name such as "Qarv.Lumo.Lights" is tried as it stands and with ".gau".
+    // Module names have dots of their own ("Qarv.Lumo.Ralt"), so any name but
+    // one ending in ".gau" is also tried with ".gau" added.
     std::vector<std::filesystem::path> candidates;
-    if (wanted.has_extension()) candidates.push_back(wanted);
     if (wanted.extension() != ".gau") candidates.push_back(std::filesystem::path(name + ".gau"));
-    wanted = candidates.back();
+    if (wanted.has_extension()) candidates.push_back(wanted);
     std::string looked;
     std::vector<std::filesystem::path> folders{base};
     folders.insert(folders.end(), folders_.begin(), folders_.end());
@@ -68,7 +68,7 @@ std::filesystem::path ModuleFinder::Find(const std::string& name, const std::fil
         }
         looked += (looked.empty() ? "" : ", ") + (folder.empty() ? std::string(".") : folder.string());
     }
-    throw HostError("module " + wanted.string() + " not found (looked in " + looked + ")");
+    throw HostError("module " + candidates.front().string() + " not found (looked in " + looked + ")");
 }
 
 }  // namespace host

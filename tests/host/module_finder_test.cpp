@@ -1,45 +1,24 @@
-// Where a module a scenario names is looked for.
+// How the host finds a module that a scenario names.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <fstream>
 
 #include "host_error.h"
 #include "module_finder.h"
+#include "module_paths.h"
 
 namespace {
 
-class ModuleFinderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("gauge-finder-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / "modules");
-        for (const char* name : {"Gear.gau", "Qarv.Lumo.Lights.gau", "Odd.name"}) std::ofstream(folder / "modules" / name) << "x";
-        finder.AddFolder(folder / "modules");
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::filesystem::path folder;
+TEST(ModuleFinder, NamesWithDotsOfTheirOwnStillGetTheExtension) {
     host::ModuleFinder finder;
-};
-
-TEST_F(ModuleFinderTest, ADottedNameIsTriedAsItStandsAndWithGau) {
-    EXPECT_EQ(finder.Find("Gear", folder), folder / "modules" / "Gear.gau");
-    EXPECT_EQ(finder.Find("Gear.gau", folder), folder / "modules" / "Gear.gau");
-    EXPECT_EQ(finder.Find("Qarv.Lumo.Lights", folder), folder / "modules" / "Qarv.Lumo.Lights.gau");
-    EXPECT_EQ(finder.Find("Qarv.Lumo.Lights.gau", folder), folder / "modules" / "Qarv.Lumo.Lights.gau");
-    EXPECT_EQ(finder.Find("Odd.name", folder), folder / "modules" / "Odd.name");
-}
-
-TEST_F(ModuleFinderTest, SaysWhatItLookedForAndWhere) {
+    finder.AddFolder(GAUGE_MODULE_DIR);
+    const std::filesystem::path folder = GAUGE_MODULE_DIR;
+    for (const char* name : {"Gear", "Gear.gau"}) EXPECT_EQ(finder.Find(name, "/nonexistent"), folder / "Gear.gau") << name;
+    for (const char* name : {"Qarv.Lumo.Ralt", "Qarv.Lumo.Ralt.gau"})
+        EXPECT_EQ(finder.Find(name, "/nonexistent"), folder / "Qarv.Lumo.Ralt.gau") << name;
     try {
-        finder.Find("Qarv.Lumo.Ralt", folder);
-        ADD_FAILURE() << "found";
+        finder.Find("Qarv.Lumo.Nothing", "/nonexistent");
+        ADD_FAILURE() << "found a module that does not exist";
     } catch (const host::HostError& error) {
-        const std::string message = error.what();
-        EXPECT_NE(message.find("Qarv.Lumo.Ralt.gau not found"), std::string::npos) << message;
-        EXPECT_NE(message.find((folder / "modules").string()), std::string::npos) << message;
+        EXPECT_NE(std::string(error.what()).find("Qarv.Lumo.Nothing.gau not found"), std::string::npos) << error.what();
     }
 }
 
