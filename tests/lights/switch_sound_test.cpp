@@ -101,7 +101,7 @@ struct FailureRow {
     bool second_click_sounds;
 };
 
-void Replace(const testing_support::WaveImageSpec& spec) { winapi::ReplaceResource("WAV", "STOP", BuildWaveImage(spec).bytes); }
+void Replace(const testing_support::WaveImageLayout& layout) { winapi::ReplaceResource("WAV", "STOP", BuildWaveImage(layout).bytes); }
 
 const FailureRow kFailures[] = {
     {"EverythingWorks", [](Setting&) {}, true, true, true, true},

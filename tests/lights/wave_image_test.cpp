@@ -18,7 +18,7 @@ using testing_support::DataChunk;
 using testing_support::FormatChunk;
 using testing_support::OtherChunk;
 using testing_support::WaveChunk;
-using testing_support::WaveImageSpec;
+using testing_support::WaveImageLayout;
 
 enum Wants : unsigned { kFormat = 1, kData = 2, kLength = 4, kAll = 7 };
 
@@ -35,7 +35,7 @@ bool Parse(const std::vector<std::uint8_t>& image, unsigned wants, Outs& outs, s
 
 struct ParseCase {
     const char* name;
-    WaveImageSpec image;
+    WaveImageLayout image;
     bool parses;
     int format_chunk = -1;  // which chunk's body the outs point into
     int data_chunk = -1;

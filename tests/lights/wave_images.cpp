@@ -13,20 +13,20 @@ void PutTag(std::vector<std::uint8_t>& out, const std::string& tag) {
 
 }  // namespace
 
-WaveImage BuildWaveImage(const WaveImageSpec& spec) {
+WaveImage BuildWaveImage(const WaveImageLayout& layout) {
     WaveImage image;
     auto& out = image.bytes;
-    PutTag(out, spec.tag);
+    PutTag(out, layout.tag);
     Put32(out, 0);
-    PutTag(out, spec.form);
-    for (const WaveChunk& chunk : spec.chunks) {
+    PutTag(out, layout.form);
+    for (const WaveChunk& chunk : layout.chunks) {
         PutTag(out, chunk.id);
         Put32(out, chunk.length.value_or(static_cast<std::uint32_t>(chunk.body.size())));
         image.bodies.push_back(out.size());
         out.insert(out.end(), chunk.body.begin(), chunk.body.end());
         if (chunk.pad && chunk.body.size() % 2 == 1) out.push_back(0);
     }
-    const auto riff_length = spec.riff_length.value_or(static_cast<std::uint32_t>(out.size() - 8));
+    const auto riff_length = layout.riff_length.value_or(static_cast<std::uint32_t>(out.size() - 8));
     for (int i = 0; i < 4; ++i) out[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(riff_length >> (8 * i));
     return image;
 }

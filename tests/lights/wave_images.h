@@ -16,7 +16,7 @@ struct WaveChunk {
     bool pad = true;                    // a pad byte after an odd body
 };
 
-struct WaveImageSpec {
+struct WaveImageLayout {
     std::string tag = "RIFF";
     std::string form = "WAVE";
     std::vector<WaveChunk> chunks;
@@ -28,7 +28,7 @@ struct WaveImage {
     std::vector<std::size_t> bodies;  // offset of each chunk's body
 };
 
-WaveImage BuildWaveImage(const WaveImageSpec& spec);
+WaveImage BuildWaveImage(const WaveImageLayout& layout);
 
 // A "fmt " chunk of `size` bytes: the PCM header of the switch click, cut or padded with zeros.
 WaveChunk FormatChunk(std::size_t size = 16, std::uint16_t channels = 1);
