@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 
 // Runs make-art with arguments, returning its exit status and stdout.
 int run_make_art(const std::string& arguments, std::string* output = nullptr) {
-    // CTest runs each case in its own process, side by side: each needs a log of its own.
-    const fs::path log = fs::path(::testing::TempDir()) / ("make-art-output-" + std::to_string(getpid()) + ".txt");
+    // CTest runs the cases as separate processes at once: each writes its own log.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path log = fs::path(::testing::TempDir()) / (std::string("make-art-") + test->test_suite_name() + "-" + test->name() + ".txt");
     const std::string command = std::string("\"") + MAKE_ART_PATH + "\" " + arguments + " > \"" + log.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
     if (output) {

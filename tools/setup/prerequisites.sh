@@ -10,6 +10,7 @@ libgtest-dev
 libgmock-dev
 libbenchmark-dev
 libpng-dev
+libpixman-1-dev
 clang
 libclang-rt-dev
 "
