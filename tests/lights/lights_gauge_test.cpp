@@ -77,12 +77,19 @@ TEST_F(LightSwitches, FourSwitchIconsDrivenByTheirVariables) {
         EXPECT_EQ(icon.header.offset.x, 0);
         EXPECT_EQ(icon.header.offset.y, 0);
         EXPECT_EQ(icon.header.image_flags, 0x4003u);
-        EXPECT_EQ(icon.header.gauge, gauge->header);
-        EXPECT_EQ(icon.header.failures, nullptr);
-        EXPECT_EQ(icon.header.children, nullptr);
+        // Pointer fields are copied out first: with 4-byte packing they sit off
+        // their natural alignment, and the assertions take references.
+        const gauge::GaugeHeader* own_gauge = icon.header.gauge;
+        const gauge::FailureRecord* failures = icon.header.failures;
+        gauge::ElementHeader* const* children = icon.header.children;
+        const void* value_ptr = icon.var.value_ptr;
+        const gauge::ValueCallback callback = icon.value_callback;
+        EXPECT_EQ(own_gauge, gauge->header);
+        EXPECT_EQ(failures, nullptr);
+        EXPECT_EQ(children, nullptr);
         EXPECT_EQ(icon.var.token, kSwitches[i].token);
-        EXPECT_EQ(icon.var.value_ptr, nullptr);
-        EXPECT_EQ(icon.value_callback, nullptr);
+        EXPECT_EQ(value_ptr, nullptr);
+        EXPECT_EQ(callback, nullptr);
         EXPECT_EQ(icon.mode, 0u);
         EXPECT_EQ(icon.picture_count, 2u);
         // Both lever pictures, the second three ids above.
@@ -100,7 +107,8 @@ TEST_F(LightSwitches, MouseListOfFifteenRecordsWithHelpOnTheInnerParents) {
         const gauge::MouseRect& rect = list[i];
         EXPECT_EQ(rect.kind, kinds[i]);
         EXPECT_EQ(rect.event_id, 0u);
-        EXPECT_EQ(rect.user_data, nullptr);
+        const void* user_data = rect.user_data;  // copied: a packed pointer field
+        EXPECT_EQ(user_data, nullptr);
         const bool child = rect.kind == gauge::kMouseChild;
         EXPECT_EQ(rect.cursor, child ? 5 : -1);
         EXPECT_EQ(rect.mouse_flags, child ? 0x20000000u : 0u);
@@ -181,7 +189,8 @@ TEST_F(LightSwitches, TheLeverFollowsItsVariableAndAClickChangesNoElement) {
     for (int i = 0; i < 5; ++i) flags[i] = gauge->elements[static_cast<std::size_t>(i)].element->image_flags;
     for (int i = 0; i < 4; ++i) ClickSwitch(i);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(gauge->elements[static_cast<std::size_t>(i)].element->image_flags, flags[i]);
-    EXPECT_EQ(Icon(0).var.value, 1.0);
+    const double lever = Icon(0).var.value;  // copied: a packed double field
+    EXPECT_EQ(lever, 1.0);
 
     panel.Variables().SetFloat(10, 0.0);
     panel.RunFrame();

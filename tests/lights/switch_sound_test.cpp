@@ -368,6 +368,8 @@ TEST(LightsModule, ImportsThePlatformCallsAndNoAllocator) {
                              "SizeofResource"})
         EXPECT_TRUE(imports.contains(call)) << call;
     for (const auto& name : imports) {
+        // A sanitizer build's instrumentation calls its own runtime (its stack frames among them).
+        if (name.rfind("__asan_", 0) == 0 || name.rfind("__ubsan_", 0) == 0) continue;
         EXPECT_EQ(name.find("alloc"), std::string::npos) << name;
         EXPECT_NE(name.rfind("free", 0), 0u) << name;
         EXPECT_NE(name.rfind("_Zn", 0), 0u) << name;  // operator new and new[]
