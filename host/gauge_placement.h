@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "draw_list.h"
 #include "element_tree.h"
 #include "loaded_module.h"
 #include "mouse_areas.h"
@@ -26,6 +27,7 @@ struct GaugePlacement {
     bool mouse_installed = false;
     bool mouse_registered = false;
     Canvas picture;  // what the last draw plotted, gauge-sized
+    DrawList drawn;  // how `picture` was drawn, so an unchanged frame is skipped
 
     gauge::ElementHeader* Root() const { return header->elements[0]; }
     gauge::PixelSize Size() const { return {picture.width, picture.height}; }
