@@ -8,7 +8,7 @@ namespace host {
 namespace {
 
 constexpr const char* kRunUsage =
-    "usage: gauge-host run SCENARIO [--module-dir DIR]... [--out DIR]\n"
+    "usage: gauge-host run SCENARIO [--module-dir DIR]... [--out DIR] [--sound-out FILE.wav]\n"
     "\n"
     "Runs a scenario file line by line and prints what happens: gauges placed,\n"
     "clicks and the events they send, snapshots written. Exits 0 when every\n"
@@ -16,6 +16,8 @@ constexpr const char* kRunUsage =
     "\n"
     "  --module-dir DIR   look for modules in DIR as well (after the scenario's folder)\n"
     "  --out DIR          write snapshots into DIR (default: the current folder)\n"
+    "  --sound-out FILE   write what the gauges played into FILE, a WAV file, on the\n"
+    "                     timeline of the scenario's frames (18 frames a second)\n"
     "\n"
     "Modules are also looked for in the folders of GAUGE_HOST_MODULES and beside gauge-host.\n";
 
@@ -25,6 +27,7 @@ int RunCommand(const Arguments& args) {
     CommonOptions common;
     std::string scenario_file;
     std::filesystem::path out_folder = ".";
+    std::filesystem::path sound_out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             std::cout << kRunUsage;
@@ -34,6 +37,9 @@ int RunCommand(const Arguments& args) {
         if (args[i] == "--out") {
             if (i + 1 >= args.size()) throw UsageError{"--out needs a folder"};
             out_folder = args[++i];
+        } else if (args[i] == "--sound-out") {
+            if (i + 1 >= args.size()) throw UsageError{"--sound-out needs a file"};
+            sound_out = args[++i];
         } else if (!args[i].empty() && args[i][0] == '-') {
             throw UsageError{"run: unknown option '" + args[i] + "'"};
         } else if (scenario_file.empty()) {
@@ -48,7 +54,7 @@ int RunCommand(const Arguments& args) {
     for (const auto& folder : common.module_folders) finder.AddFolder(folder);
     finder.AddDefaultFolders();
     const Scenario scenario = ReadScenario(scenario_file);
-    const RunOutcome outcome = RunScenario(scenario, {.finder = finder, .output_folder = out_folder}, std::cout, std::cerr);
+    const RunOutcome outcome = RunScenario(scenario, {.finder = finder, .output_folder = out_folder, .sound_out = sound_out}, std::cout, std::cerr);
     if (outcome.failures > 0) {
         std::cout << outcome.failures << " of " << outcome.expectations << " expectations failed\n";
         return 1;

@@ -31,6 +31,8 @@ enum class CommandKind {
     kExpectHidden,
     kExpectShown,
     kExpectValue,
+    kWindow,
+    kExpectSounds,
 };
 
 // An element of a placed gauge: by bitmap id, or by its number in tree order (#0 the background).
@@ -70,6 +72,7 @@ class ModuleFinder;
 struct RunOptions {
     const ModuleFinder& finder;
     std::filesystem::path output_folder;  // where snapshots go unless their path is absolute
+    std::filesystem::path sound_out;      // where what was played is written as WAV; empty for nowhere
 };
 
 struct RunOutcome {

@@ -10,6 +10,7 @@ libgtest-dev
 libgmock-dev
 libbenchmark-dev
 libpng-dev
+libpixman-1-dev
 "
 
 # The 32-bit Windows build and its runs under Wine (tools/test): MinGW-w64, the
