@@ -1,9 +1,8 @@
-#include <windows.h>
-
 #include <string>
 
 #include "host_error.h"
 #include "module_library.h"
+#include "winapi/platform.h"
 
 namespace host {
 namespace {
@@ -46,6 +45,7 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::filesystem::path& 
     const DWORD code = GetLastError();
     SetErrorMode(previous);
     if (handle == nullptr) throw HostError(path.string() + ": not a loadable module (" + LoaderMessage(code) + ")");
+    winapi::dsound::WatchModule(handle);
     return std::make_unique<WindowsModuleLibrary>(handle);
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -69,6 +72,43 @@ TEST(SnapshotParity, WineRunDrawsEverySnapshotPixelForPixelAsLinux) {
     }
     for (const auto& [name, copies] : wine_shots)
         EXPECT_TRUE(linux_shots.count(name)) << name << ": written under Wine but not on Linux";
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<unsigned char> ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr std::size_t kWaveHeader = 44;  // RIFF, "fmt " and "data" headers as the host writes them
+
+// What the light switches played through the system's DirectSound under Wine is
+// what they played through the Linux stand-in: with a device the same samples
+// at the same times, without one silence of the same length.
+TEST(SoundParity, WineRunPlaysWhatTheLinuxRunPlays) {
+    const fs::path linux_folder = GAUGE_LINUX_SOUND_OUTPUT;
+    const fs::path wine_folder = pe_checks::WindowsBuild("tests/wine/scenario-output");
+    std::size_t compared = 0;
+    for (const auto& entry : fs::directory_iterator(linux_folder)) {
+        if (entry.path().extension() != ".wav") continue;
+        const auto expected = ReadBytes(entry.path());
+        ASSERT_GE(expected.size(), kWaveHeader) << entry.path();
+        const auto with_device = ReadBytes(wine_folder / "null-sound" / entry.path().filename());
+        EXPECT_TRUE(with_device == expected) << entry.path().filename() << ": the Wine run with a sound device played otherwise";
+        const auto without = ReadBytes(wine_folder / "no-sound" / entry.path().filename());
+        ASSERT_EQ(without.size(), expected.size()) << entry.path().filename() << " without a sound device";
+        EXPECT_TRUE(std::equal(without.begin(), without.begin() + kWaveHeader, expected.begin()));
+        EXPECT_TRUE(std::all_of(without.begin() + kWaveHeader, without.end(), [](unsigned char b) { return b == 0; }))
+            << entry.path().filename() << ": something sounded without a sound device";
+        ++compared;
+    }
+    // Every module that plays sound has a scenario that plays it.
+    if (fs::exists(pe_checks::WindowsBuild("bin/Qarv.Lumo.Lights.gau"))) {
+        EXPECT_GT(compared, 0u) << "no light switch scenario wrote its sound";
+    }
 }
 
 }  // namespace
