@@ -10,19 +10,24 @@ function(add_gauge_module target)
 
   get_filename_component(script "${ARG_RESOURCES}" ABSOLUTE)
   get_filename_component(script_dir "${script}" DIRECTORY)
+  file(GLOB_RECURSE art CONFIGURE_DEPENDS "${script_dir}/art/*")
   if(WIN32)
-    target_sources(${target} PRIVATE "${script}")
-    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    # windres finds the script's art beside it; the .def file keeps DllMain and
+    # every other function out of the export table.
+    target_sources(${target} PRIVATE "${script}" "${GAUGE_FRAME_DIR}/exports.def")
+    target_include_directories(${target} PRIVATE "$<$<COMPILE_LANGUAGE:RC>:${script_dir}>")
+    set_property(SOURCE "${script}" APPEND PROPERTY OBJECT_DEPENDS ${art})
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -Wl,--subsystem,windows -s)
   else()
     target_link_options(${target} PRIVATE
       "-Wl,--version-script=${GAUGE_FRAME_DIR}/exports.map" -Wl,-z,defs)
     set(blob "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.bin")
-    file(GLOB_RECURSE art CONFIGURE_DEPENDS "${script_dir}/art/*")
     add_custom_command(OUTPUT "${blob}"
       COMMAND pack-resources "${script}" "${blob}"
       DEPENDS pack-resources "${script}" ${art}
       COMMENT "Packing the resources of ${ARG_OUTPUT_NAME}.gau")
     set(GAUGE_RESOURCE_BLOB "${blob}")
+    set_target_properties(${target} PROPERTIES GAUGE_RESOURCE_BLOB "${blob}")
     set(note "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.S")
     configure_file("${GAUGE_FRAME_DIR}/resource_note.S.in" "${note}" @ONLY)
     set_source_files_properties("${note}" PROPERTIES OBJECT_DEPENDS "${blob}")

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "winapi/user.h"
+#include "winapi/platform.h"
 
 namespace host {
 

@@ -130,6 +130,11 @@ private:
                 break;
             case CommandKind::kExpectSounds: {
                 const std::uint64_t started = winapi::dsound::GetCounters().sounds_started;
+                if (command.count > 0 && NoSystemSoundDevice()) {
+                    out_ << "  not checked: " << command.text << " (" << SystemSoundDevice() << ")\n";
+                    sounds_expected_ = started;
+                    break;
+                }
                 const auto count = static_cast<std::uint64_t>(command.count);
                 Expect(command, started - sounds_expected_ == count,
                        std::to_string(started - sounds_expected_) + " sound(s) started since the last 'expect sounds'");
@@ -228,9 +233,37 @@ private:
         if (after.calls == before.calls) return;
         sound_used_ = true;
         if (after.live_devices == 0)
-            out_ << "  sound device: none\n";
+            out_ << "  sound device: none";
         else
-            out_ << "  sound device: open, " << after.live_buffers << " buffer(s)\n";
+            out_ << "  sound device: open, " << after.live_buffers << " buffer(s)";
+        const std::string system = SystemSoundDevice();
+        out_ << (system.empty() ? "" : " (" + system + ")") << "\n";
+    }
+
+    // What the system's own DirectSound gave, on Windows: a device, or a
+    // failure that no gauge can get past, so that sounds cannot be expected.
+    static bool NoSystemSoundDevice() {
+#if defined(_WIN32)
+        const auto result = winapi::dsound::SystemCreateResult();
+        return result && *result != DS_OK;
+#else
+        return false;
+#endif
+    }
+    static std::string SystemSoundDevice() {
+#if defined(_WIN32)
+        const auto result = winapi::dsound::SystemCreateResult();
+        if (!result) return {};
+        char text[96];
+        if (*result == DS_OK)
+            std::snprintf(text, sizeof text, "the system's DirectSound can give a device");
+        else
+            std::snprintf(text, sizeof text, "the system's DirectSound has no device: DirectSoundCreate 0x%08lX",
+                          static_cast<unsigned long>(*result));
+        return text;
+#else
+        return {};
+#endif
     }
 
     void Snapshot(const Command& command) {

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "winapi/dsound.h"
+#include "winapi/platform.h"
 
 namespace winapi::dsound {
 

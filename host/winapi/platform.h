@@ -8,9 +8,13 @@
 #ifndef DIRECTSOUND_VERSION
 #define DIRECTSOUND_VERSION 0x0500
 #endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #include <mmsystem.h>
 #include <dsound.h>
+#include "winapi/host_side_windows.h"
 #else
 #include "winapi/kernel.h"
 #include "winapi/user.h"
