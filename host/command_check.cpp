@@ -1,8 +1,22 @@
 #include <iostream>
 
+#include "command_line.h"
+
+#if defined(_WIN32)
+
+namespace host {
+
+// The check reads the ELF build of a module, and forks to read it safely.
+int CheckCommand(const Arguments&) {
+    throw UsageError{"check runs in the Linux build of gauge-host; check the Linux build of the module there"};
+}
+
+}  // namespace host
+
+#else
+
 #include "check/module_check.h"
 #include "check/needle_sweep.h"
-#include "command_line.h"
 #include "host_error.h"
 #include "module_finder.h"
 #include "png_writer.h"
@@ -116,3 +130,5 @@ int CheckCommand(const Arguments& args) {
 }
 
 }  // namespace host
+
+#endif
