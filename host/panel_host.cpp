@@ -123,12 +123,11 @@ ClickResult PanelHost::Target(int panel_x, int panel_y) {
     ClickResult result;
     for (auto it = placements_.rbegin(); it != placements_.rend(); ++it) {
         GaugePlacement& placement = **it;
-        if (!placement.Live()) continue;
-        const int x = panel_x - placement.at.x, y = panel_y - placement.at.y;
-        const gauge::PixelSize size = placement.Size();
-        if (x < 0 || y < 0 || x >= size.width || y >= size.height) continue;
+        gauge::PixelPoint point{};
+        if (!placement.Live() || !placement.PanelToGauge(panel_x, panel_y, point)) continue;
         result.placement = &placement;
-        if (placement.mouse_installed) result.area = placement.mouse.ChildAt(x, y);
+        result.point = point;
+        if (placement.mouse_installed) result.area = placement.mouse.ChildAt(point.x, point.y);
         return result;
     }
     return result;
@@ -140,7 +139,7 @@ ClickResult PanelHost::Click(int panel_x, int panel_y) {
     gauge::MouseRect& rect = *result.area->rect;
     if (rect.callback == nullptr || (rect.mouse_flags & kLeftButtonDown) == 0) return result;
     GaugePlacement& placement = *result.placement;
-    gauge::ClickPoint point{panel_x - placement.at.x, panel_y - placement.at.y};
+    gauge::ClickPoint point{result.point.x, result.point.y};
     CallModule(placement, "mouse callback", [&] { result.result = rect.callback(&point, kLeftButtonDown); });
     result.called = true;
     return result;

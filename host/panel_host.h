@@ -25,6 +25,7 @@ struct Event {
 
 struct ClickResult {
     GaugePlacement* placement = nullptr;  // the gauge under the point, if any
+    gauge::PixelPoint point{};            // the point in the gauge's own coordinates
     const MouseArea* area = nullptr;      // the child area hit, if any
     bool called = false;                  // whether its callback ran
     std::int32_t result = 0;              // what the callback returned
@@ -61,7 +62,8 @@ public:
     std::uint64_t FrameCount() const { return frames_; }
 
     // The gauge and child area that a click at a panel point would reach: the
-    // topmost live gauge there, and its first child area holding the point.
+    // topmost live gauge there, and its first child area holding the point
+    // (mapped back into the gauge's own coordinates when it is drawn scaled).
     ClickResult Target(int panel_x, int panel_y);
     // A left-button press at a panel point, delivered to Target's area while its list is registered.
     ClickResult Click(int panel_x, int panel_y);

@@ -1,6 +1,9 @@
 #include "renderer.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "picture_scaler.h"
 
 namespace host {
 namespace {
@@ -56,16 +59,30 @@ void DrawGauge(GaugePlacement& placement) {
     }
 }
 
-Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height) {
-    Canvas panel(width, height);
+Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height, Rgb background) {
+    Canvas panel(width, height, background);
     for (const auto& placement : placements) {
         if (!placement->Live()) continue;
-        const Canvas& picture = placement->picture;
+        const gauge::PixelSize size = placement->DrawnSize();
+        const bool own_size = size.width == placement->picture.width && size.height == placement->picture.height;
+        const Canvas scaled = own_size ? Canvas() : ScalePicture(placement->picture, size.width, size.height);
+        const Canvas& picture = own_size ? placement->picture : scaled;
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x)
                 if (panel.Inside(placement->at.x + x, placement->at.y + y)) panel.At(placement->at.x + x, placement->at.y + y) = picture.At(x, y);
     }
     return panel;
+}
+
+gauge::PixelSize PanelExtent(const std::vector<std::unique_ptr<GaugePlacement>>& placements) {
+    gauge::PixelSize extent{0, 0};
+    for (const auto& placement : placements) {
+        if (!placement->Live()) continue;
+        const gauge::PixelSize size = placement->DrawnSize();
+        extent.width = std::max(extent.width, placement->at.x + size.width);
+        extent.height = std::max(extent.height, placement->at.y + size.height);
+    }
+    return extent;
 }
 
 }  // namespace host

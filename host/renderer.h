@@ -13,7 +13,11 @@ namespace host {
 // An element is drawn before its children; hidden elements are left out.
 void DrawGauge(GaugePlacement& placement);
 
-// Every live gauge's last picture at its panel position, in placing order, on a black canvas.
-Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height);
+// Every live gauge's last picture at its panel position and drawn size
+// (scaled by ScalePicture), in placing order, on a canvas of the background colour.
+Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height, Rgb background = 0);
+
+// The smallest panel that holds every live gauge at its drawn size.
+gauge::PixelSize PanelExtent(const std::vector<std::unique_ptr<GaugePlacement>>& placements);
 
 }  // namespace host

@@ -188,12 +188,7 @@ private:
     }
 
     void Snapshot(const Command& command) {
-        int width = 0, height = 0;
-        for (const auto& placement : host_.Placements()) {
-            if (!placement->Live()) continue;
-            width = std::max(width, placement->at.x + placement->picture.width);
-            height = std::max(height, placement->at.y + placement->picture.height);
-        }
+        const auto [width, height] = PanelExtent(host_.Placements());
         const std::filesystem::path file = std::filesystem::path(command.name).is_absolute() ? std::filesystem::path(command.name)
                                                                                              : output_folder_ / command.name;
         WritePng(ComposePanel(host_.Placements(), width, height), file);

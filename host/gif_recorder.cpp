@@ -1,0 +1,157 @@
+#include "gif_recorder.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+
+#include "host_error.h"
+
+namespace host {
+namespace {
+
+struct Palette {
+    std::vector<GifColorType> colours;          // a power of two entries, at most 256
+    std::unordered_map<Rgb, GifByteType> index;  // every colour of the frames
+};
+
+GifColorType Colour(Rgb rgb) {
+    return {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8), static_cast<GifByteType>(rgb)};
+}
+
+int Distance(const GifColorType& a, Rgb b) {
+    const int dr = a.Red - static_cast<int>((b >> 16) & 0xFF), dg = a.Green - static_cast<int>((b >> 8) & 0xFF),
+              db = a.Blue - static_cast<int>(b & 0xFF);
+    return dr * dr + dg * dg + db * db;
+}
+
+Palette MakePalette(const std::vector<Rgb>& unique, const std::string& where) {
+    Palette palette;
+    if (unique.size() <= 256) {
+        for (Rgb rgb : unique) {
+            palette.index[rgb] = static_cast<GifByteType>(palette.colours.size());
+            palette.colours.push_back(Colour(rgb));
+        }
+    } else {
+        // Median cut over the distinct colours, given as a one-row picture.
+        std::vector<GifByteType> red, green, blue;
+        for (Rgb rgb : unique) red.push_back(static_cast<GifByteType>(rgb >> 16)), green.push_back(static_cast<GifByteType>(rgb >> 8)),
+            blue.push_back(static_cast<GifByteType>(rgb));
+        std::vector<GifByteType> mapped(unique.size());
+        palette.colours.resize(256);
+        int size = 256;
+        if (GifQuantizeBuffer(static_cast<unsigned>(unique.size()), 1, &size, red.data(), green.data(), blue.data(), mapped.data(),
+                              palette.colours.data()) != GIF_OK)
+            throw HostError(where + ": cannot reduce the colours to 256");
+        palette.colours.resize(static_cast<std::size_t>(std::max(size, 1)));
+        // The cut names a box for each colour; the nearest entry of all is at least as close.
+        for (Rgb rgb : unique) {
+            int best = 0, best_distance = std::numeric_limits<int>::max();
+            for (int i = 0; i < static_cast<int>(palette.colours.size()); ++i) {
+                const int d = Distance(palette.colours[static_cast<std::size_t>(i)], rgb);
+                if (d < best_distance) best = i, best_distance = d;
+            }
+            palette.index[rgb] = static_cast<GifByteType>(best);
+        }
+    }
+    std::size_t entries = 2;
+    while (entries < palette.colours.size()) entries *= 2;
+    palette.colours.resize(entries, GifColorType{0, 0, 0});
+    return palette;
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        EGifCloseFile(gif, &error);
+    }
+};
+
+}  // namespace
+
+void GifRecorder::Add(const Canvas& frame, int delay) {
+    delay = std::clamp(delay, 1, 65535);
+    if (patches_.empty()) {
+        width_ = frame.width, height_ = frame.height;
+        patches_.push_back({0, 0, frame.width, frame.height, delay, frame.pixels});
+        last_ = frame;
+        return;
+    }
+    if (frame.width != width_ || frame.height != height_)
+        throw HostError("animation frame " + std::to_string(patches_.size() + 1) + " is " + std::to_string(frame.width) + " x " +
+                        std::to_string(frame.height) + ", not " + std::to_string(width_) + " x " + std::to_string(height_) + " like the first");
+    int left = width_, top = height_, right = -1, bottom = -1;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (frame.At(x, y) != last_.At(x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    if (right < 0) {
+        // Nothing moved: the picture before simply stays up longer.
+        patches_.back().delay = std::min(patches_.back().delay + delay, 65535);
+        return;
+    }
+    Patch patch{left, top, right - left + 1, bottom - top + 1, delay, {}};
+    patch.pixels.reserve(static_cast<std::size_t>(patch.width) * static_cast<std::size_t>(patch.height));
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) patch.pixels.push_back(frame.At(x, y));
+    patches_.push_back(std::move(patch));
+    last_ = frame;
+}
+
+void GifRecorder::Write(const std::filesystem::path& file) const {
+    const std::string where = file.string();
+    if (patches_.empty()) throw HostError(where + ": no frame was recorded");
+    std::vector<Rgb> unique;
+    {
+        std::unordered_map<Rgb, bool> seen;
+        for (const Patch& patch : patches_)
+            for (Rgb rgb : patch.pixels)
+                if (seen.emplace(rgb, true).second) unique.push_back(rgb);
+        std::sort(unique.begin(), unique.end());
+    }
+    const Palette palette = MakePalette(unique, where);
+
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(where.c_str(), false, &error));
+    if (!gif) throw HostError(where + ": cannot write the animation (" + GifErrorString(error) + ")");
+    const auto check = [&](int result, const char* step) {
+        if (result != GIF_OK) throw HostError(where + ": writing the animation failed at " + step + " (" + GifErrorString(gif->Error) + ")");
+    };
+    EGifSetGifVersion(gif.get(), true);
+    ColorMapObject* map = GifMakeMapObject(static_cast<int>(palette.colours.size()), palette.colours.data());
+    if (map == nullptr) throw HostError(where + ": cannot make the colour map");
+    const int screen = EGifPutScreenDesc(gif.get(), width_, height_, 8, 0, map);
+    GifFreeMapObject(map);
+    check(screen, "the screen description");
+
+    // Loop for ever.
+    unsigned char loop[3] = {1, 0, 0};
+    check(EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE), "the loop block");
+    check(EGifPutExtensionBlock(gif.get(), 11, "NETSCAPE2.0"), "the loop block");
+    check(EGifPutExtensionBlock(gif.get(), 3, loop), "the loop block");
+    check(EGifPutExtensionTrailer(gif.get()), "the loop block");
+
+    std::vector<GifPixelType> row;
+    for (const Patch& patch : patches_) {
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;  // each patch draws over the picture before
+        control.DelayTime = patch.delay;
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        const std::size_t length = EGifGCBToExtension(&control, extension);
+        check(EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension), "a frame's timing");
+        check(EGifPutImageDesc(gif.get(), patch.x, patch.y, patch.width, patch.height, false, nullptr), "a frame");
+        row.resize(static_cast<std::size_t>(patch.width));
+        for (int y = 0; y < patch.height; ++y) {
+            for (int x = 0; x < patch.width; ++x)
+                row[static_cast<std::size_t>(x)] = palette.index.at(patch.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(patch.width) + static_cast<std::size_t>(x)]);
+            check(EGifPutLine(gif.get(), row.data(), patch.width), "a frame's pixels");
+        }
+    }
+    GifFileType* raw = gif.release();
+    if (EGifCloseFile(raw, &error) != GIF_OK) throw HostError(where + ": finishing the animation failed (" + GifErrorString(error) + ")");
+}
+
+}  // namespace host
