@@ -31,6 +31,17 @@ enum class CommandKind {
     kExpectHidden,
     kExpectShown,
     kExpectValue,
+    kPanel,
+    kModelOn,
+    kModelUnits,
+    kRate,
+    kWait,
+    kWaitUntil,
+    kClickGauge,
+    kRecord,
+    kRecordEnd,
+    kMoment,
+    kSheet,
 };
 
 // An element of a placed gauge: by bitmap id, or by its number in tree order (#0 the background).
@@ -53,6 +64,8 @@ struct Command {
     int x = 0, y = 0;
     int count = 1;
     ElementSelector element;
+    bool flag = false;               // panel: allow-missing; model units: metres
+    std::vector<Command> condition;  // wait until: the expectation waited for
 };
 
 struct Scenario {
@@ -70,6 +83,9 @@ class ModuleFinder;
 struct RunOptions {
     const ModuleFinder& finder;
     std::filesystem::path output_folder;  // where snapshots go unless their path is absolute
+    std::filesystem::path panel;          // a panel file placed before the first line, if any
+    bool model = false;                   // the simulator model runs from the start
+    double rate = 18.0;                   // frames per second of virtual time
 };
 
 struct RunOutcome {
