@@ -54,6 +54,25 @@ GaugePlacement* PanelHost::FindPlacement(const std::string& name) {
     return nullptr;
 }
 
+void PanelHost::Remove(GaugePlacement& placement) {
+    if (placement.Live()) throw HostError("gauge \"" + placement.name + "\" is still live; kill it before taking it off the panel");
+    std::erase_if(placements_, [&](const std::unique_ptr<GaugePlacement>& held) { return held.get() == &placement; });
+}
+
+void PanelHost::MoveTo(GaugePlacement& placement, std::size_t index) {
+    const auto found = std::find_if(placements_.begin(), placements_.end(), [&](const auto& held) { return held.get() == &placement; });
+    if (found == placements_.end()) return;
+    std::unique_ptr<GaugePlacement> held = std::move(*found);
+    placements_.erase(found);
+    placements_.insert(placements_.begin() + static_cast<std::ptrdiff_t>(std::min(index, placements_.size())), std::move(held));
+}
+
+void PanelHost::Unload(LoadedModule& module) {
+    for (const auto& placement : placements_)
+        if (placement->module == &module) throw HostError(module.FileName() + ": gauge \"" + placement->name + "\" is still on the panel");
+    std::erase_if(modules_, [&](const auto& entry) { return entry.second.get() == &module; });
+}
+
 GaugePlacement& PanelHost::Place(LoadedModule& module, const std::string& gauge_name, gauge::PixelPoint at, const std::string& name) {
     gauge::GaugeHeader* header = gauge_name.empty() ? module.Gauges().front() : module.FindGauge(gauge_name);
     if (header == nullptr) throw HostError(module.FileName() + ": has no gauge \"" + gauge_name + "\"");

@@ -50,6 +50,12 @@ public:
     // Places a gauge of `module` (the first when `gauge_name` is empty) and runs its install and initialize.
     GaugePlacement& Place(LoadedModule& module, const std::string& gauge_name, gauge::PixelPoint at, const std::string& name = {});
     GaugePlacement* FindPlacement(const std::string& name);
+    // Takes a gauge that is not live (killed, or refused at install) off the panel.
+    void Remove(GaugePlacement& placement);
+    // Moves a gauge to `index` in the placing (and drawing) order.
+    void MoveTo(GaugePlacement& placement, std::size_t index);
+    // Unloads a module that no gauge on the panel comes from any more.
+    void Unload(LoadedModule& module);
     const std::vector<std::unique_ptr<GaugePlacement>>& Placements() const { return placements_; }
 
     void Update(GaugePlacement& placement);

@@ -21,9 +21,18 @@ gauge::PixelSize PanelGaugeSize(const PanelGauge& line, const GaugePlacement& pl
 GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const PanelGauge& line, const std::filesystem::path& module_file) {
     try {
         LoadedModule& module = host.Load(module_file);
-        GaugePlacement& placed = host.Place(module, line.gauge, line.at);
-        placed.drawn = PanelGaugeSize(line, placed);
-        return placed;
+        try {
+            GaugePlacement& placed = host.Place(module, line.gauge, line.at);
+            placed.drawn = PanelGaugeSize(line, placed);
+            return placed;
+        } catch (const HostError&) {
+            // A gauge whose install was refused does not stay on the panel.
+            std::vector<GaugePlacement*> refused;
+            for (const auto& placement : host.Placements())
+                if (placement->module == &module && placement->state == PlacementState::kPlaced) refused.push_back(placement.get());
+            for (GaugePlacement* placement : refused) host.Remove(*placement);
+            throw;
+        }
     } catch (const HostError& error) {
         throw HostError(panel.Where(line.line) + "gauge" + (line.number < 10 ? "0" : "") + std::to_string(line.number) + ": " + error.what());
     }
