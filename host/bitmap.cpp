@@ -80,6 +80,31 @@ Bitmap DecodeDib(std::span<const unsigned char> bytes) {
             bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = palette[index];
         }
     }
+    bitmap.FindRuns();
+    return bitmap;
+}
+
+void Bitmap::FindRuns() {
+    runs.clear();
+    row_starts.assign(1, 0);
+    for (int y = 0; y < height; ++y) {
+        const Rgb* row = Row(y);
+        for (int x = 0; x < width;) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && row[x] != 0) ++x;
+            runs.push_back({start, x - start});
+        }
+        row_starts.push_back(static_cast<std::uint32_t>(runs.size()));
+    }
+}
+
+Bitmap MakeBitmap(int width, int height, std::vector<Rgb> pixels) {
+    Bitmap bitmap{width, height, std::move(pixels)};
+    bitmap.FindRuns();
     return bitmap;
 }
 

@@ -11,13 +11,36 @@ namespace host {
 // 0x00RRGGBB; pure black (0) is the transparent colour of every element but the background.
 using Rgb = std::uint32_t;
 
+// A stretch of one row whose pixels are all drawn (none pure black).
+struct PixelRun {
+    std::int32_t x = 0;
+    std::int32_t length = 0;
+};
+
 struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<Rgb> pixels;  // top row first
+    // Where the non-black pixels lie, so a keyed copy skips the transparent
+    // parts: row y's runs are runs[row_starts[y]] up to runs[row_starts[y + 1]].
+    std::vector<PixelRun> runs;
+    std::vector<std::uint32_t> row_starts;
 
     Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    const Rgb* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
+
+    // Indexes the runs; call again after changing the pixels.
+    void FindRuns();
+    bool HasRuns() const { return row_starts.size() == static_cast<std::size_t>(height) + 1; }
+    std::span<const PixelRun> RowRuns(int y) const {
+        return {runs.data() + row_starts[static_cast<std::size_t>(y)], runs.data() + row_starts[static_cast<std::size_t>(y) + 1]};
+    }
+    // True for a picture with no drawn pixel at all, such as a plain black mask.
+    bool AllBlack() const { return HasRuns() && runs.empty(); }
 };
+
+// A picture from pixels, its runs indexed.
+Bitmap MakeBitmap(int width, int height, std::vector<Rgb> pixels);
 
 inline constexpr int kMaxBitmapSide = 4096;
 

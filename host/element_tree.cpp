@@ -1,5 +1,6 @@
 #include "element_tree.h"
 
+#include <cmath>
 #include <cstdio>
 #include <unordered_set>
 
@@ -22,6 +23,27 @@ bool KnownKind(std::uint32_t kind) {
     return kind == gauge::kStaticImage || kind == gauge::kNeedle || kind == gauge::kIcon || kind == gauge::kMovingImage;
 }
 
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// The renderer reads a needle's whole scale table; it must be there and ascend.
+void CheckNeedle(const gauge::NeedleElement& needle, const std::string& path) {
+    const std::uint32_t size = needle.scale_size;
+    if (size > kMaxScalePoints)
+        throw HostError(path + ": scale table of " + std::to_string(size) + " points is longer than " + std::to_string(kMaxScalePoints));
+    if (size > 0 && needle.scale == nullptr) throw HostError(path + ": scale table of " + std::to_string(size) + " points is missing");
+    for (std::uint32_t i = 0; i < size; ++i) {
+        const double value = needle.scale[i].value;
+        if (std::isnan(value)) throw HostError(path + ": scale point " + std::to_string(i + 1) + " has no value (NaN)");
+        if (i > 0 && value < needle.scale[i - 1].value)
+            throw HostError(path + ": scale point " + std::to_string(i + 1) + " (" + Number(value) + ") is below point " + std::to_string(i) +
+                            " (" + Number(needle.scale[i - 1].value) + ")");
+    }
+}
+
 struct Walker {
     std::vector<ElementRecord> records;
     std::unordered_set<const gauge::ElementHeader*> seen;
@@ -31,6 +53,7 @@ struct Walker {
         if (!KnownKind(element->kind)) throw HostError(path + ": unknown element kind " + std::to_string(element->kind));
         if (!seen.insert(element).second) throw HostError(path + ": element is listed twice in the tree");
         if (records.size() >= kMaxElements) throw HostError(path + ": more than " + std::to_string(kMaxElements) + " elements");
+        if (element->kind == gauge::kNeedle) CheckNeedle(*reinterpret_cast<const gauge::NeedleElement*>(element), path);
         records.push_back({.element = element, .path = path, .depth = depth});
         if (element->children == nullptr) return;
         int count = 0;

@@ -23,9 +23,11 @@ struct ElementRecord {
 inline constexpr int kMaxChildren = 256;
 inline constexpr int kMaxElements = 4096;
 inline constexpr int kMaxTreeDepth = 32;
+inline constexpr std::uint32_t kMaxScalePoints = 256;
 
 // Checks the tree while it walks it: known kinds, children arrays that end
-// within kMaxChildren, no element listed twice. Throws HostError naming the element.
+// within kMaxChildren, no element listed twice, needle scales that are there
+// and ascend. Throws HostError naming the element.
 std::vector<ElementRecord> WalkElementTree(gauge::ElementHeader* root);
 
 const char* ElementKindName(std::uint32_t kind);

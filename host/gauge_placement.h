@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "draw_list.h"
 #include "element_tree.h"
 #include "loaded_module.h"
 #include "mouse_areas.h"
@@ -26,11 +27,12 @@ struct GaugePlacement {
     bool mouse_installed = false;
     bool mouse_registered = false;
     Canvas picture;  // what the last draw plotted, gauge-sized
-    gauge::PixelSize drawn{};  // the size the panel shows the gauge at; zero for the picture's own
+    DrawList drawn;  // how `picture` was drawn, so an unchanged frame is skipped
+    gauge::PixelSize shown_size{};  // the size the panel shows the gauge at; zero for the picture's own
 
     gauge::ElementHeader* Root() const { return header->elements[0]; }
     gauge::PixelSize Size() const { return {picture.width, picture.height}; }
-    gauge::PixelSize DrawnSize() const { return drawn.width > 0 && drawn.height > 0 ? drawn : Size(); }
+    gauge::PixelSize DrawnSize() const { return shown_size.width > 0 && shown_size.height > 0 ? shown_size : Size(); }
     // The gauge pixel shown at a panel point (sampled at the panel pixel's centre); false outside the gauge.
     bool PanelToGauge(int panel_x, int panel_y, gauge::PixelPoint& point) const;
     // The panel pixel that shows the centre of a gauge pixel.

@@ -52,17 +52,23 @@ std::filesystem::path ModuleFinder::Find(const std::string& name, const std::fil
         if (!std::filesystem::exists(path)) throw HostError(path.string() + ": no such module file");
         return path;
     }
-    if (!wanted.has_extension()) wanted += ".gau";
+    // Module names have dots of their own ("Qarv.Lumo.Ralt"), so any name but
+    // one ending in ".gau" is also tried with ".gau" added.
+    std::vector<std::filesystem::path> candidates;
+    if (wanted.extension() != ".gau") candidates.push_back(std::filesystem::path(name + ".gau"));
+    if (wanted.has_extension()) candidates.push_back(wanted);
     std::string looked;
     std::vector<std::filesystem::path> folders{base};
     folders.insert(folders.end(), folders_.begin(), folders_.end());
     for (const auto& folder : folders) {
-        const auto path = folder / wanted;
-        std::error_code error;
-        if (std::filesystem::is_regular_file(path, error)) return path;
+        for (const auto& candidate : candidates) {
+            const auto path = folder / candidate;
+            std::error_code error;
+            if (std::filesystem::is_regular_file(path, error)) return path;
+        }
         looked += (looked.empty() ? "" : ", ") + (folder.empty() ? std::string(".") : folder.string());
     }
-    throw HostError("module " + wanted.string() + " not found (looked in " + looked + ")");
+    throw HostError("module " + candidates.front().string() + " not found (looked in " + looked + ")");
 }
 
 }  // namespace host

@@ -14,8 +14,9 @@ public:
     void AddDefaultFolders();
 
     // A name with a folder in it is taken as it stands (relative to `base`); a
-    // bare name gets ".gau" when it has no extension and is looked for in `base`
-    // and then in each folder in turn. Throws HostError listing where it looked.
+    // bare name is looked for with ".gau" added (unless it ends so), then as
+    // written, in `base` and then in each folder in turn. Throws HostError
+    // listing where it looked.
     std::filesystem::path Find(const std::string& name, const std::filesystem::path& base) const;
 
 private:

@@ -201,6 +201,7 @@ void PanelHost::ElementListInstall(gauge::ElementHeader* root, gauge::ResourceHa
         }
         placement->elements = std::move(records);
         placement->picture = Canvas(placement->elements.front().pictures[0]->width, placement->elements.front().pictures[0]->height);
+        placement->drawn = {};
     } catch (const HostError& error) {
         Fail(error.what());
     }

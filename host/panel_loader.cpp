@@ -23,7 +23,7 @@ GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const P
         LoadedModule& module = host.Load(module_file);
         try {
             GaugePlacement& placed = host.Place(module, line.gauge, line.at);
-            placed.drawn = PanelGaugeSize(line, placed);
+            placed.shown_size = PanelGaugeSize(line, placed);
             return placed;
         } catch (const HostError&) {
             // A gauge whose install was refused does not stay on the panel.

@@ -2,43 +2,57 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "blit.h"
+#include "moving_image_drawing.h"
+#include "needle_drawing.h"
 #include "picture_scaler.h"
 
 namespace host {
 namespace {
 
-void Blit(Canvas& target, const Bitmap& picture, int left, int top, bool opaque) {
-    for (int y = 0; y < picture.height; ++y) {
-        const int ty = top + y;
-        if (ty < 0 || ty >= target.height) continue;
-        for (int x = 0; x < picture.width; ++x) {
-            const int tx = left + x;
-            if (tx < 0 || tx >= target.width) continue;
-            const Rgb colour = picture.At(x, y);
-            if (opaque || colour != 0) target.At(tx, ty) = colour;
-        }
-    }
+DrawStep PictureStep(const ElementRecord& record, const Bitmap* picture) {
+    // Only the root is opaque: it is the gauge's background.
+    return {.kind = record.depth == 0 ? DrawKind::kOpaque : DrawKind::kKeyed,
+            .picture = picture,
+            .x = record.element->position.x,
+            .y = record.element->position.y};
 }
 
-// Mode 0 picks a picture by the value's nearest whole number, clamped to the
-// pictures there are; a negative value draws nothing. Modes 1 and 2 show their first picture.
-const Bitmap* IconPicture(const ElementRecord& record) {
-    const auto& icon = *reinterpret_cast<const gauge::IconElement*>(record.element);
-    if (icon.mode != 0) return record.pictures.front();
-    const double value = record.value;
-    if (!(value > -0.5)) return nullptr;
-    const double last = static_cast<double>(record.pictures.size() - 1);
-    const auto index = static_cast<std::size_t>(std::lround(value < last ? value : last));
-    return record.pictures[index];
+DrawStep NeedleStep(const ElementRecord& record) {
+    const auto& needle = *reinterpret_cast<const gauge::NeedleElement*>(record.element);
+    const gauge::PixelPoint pivot = needle.header.position;
+    // A needle without a scale keeps the direction its picture is drawn in.
+    const double direction = needle.scale_size == 0
+                                 ? PointDirection(needle.header.offset, needle.tip)
+                                 : ScaleDirection(std::span(needle.scale, needle.scale_size), pivot, record.value);
+    return {.kind = DrawKind::kNeedle,
+            .picture = record.pictures.front(),
+            .x = pivot.x,
+            .y = pivot.y,
+            .pivot_x = needle.header.offset.x,
+            .pivot_y = needle.header.offset.y,
+            .tip_x = needle.tip.x,
+            .tip_y = needle.tip.y,
+            .direction = direction};
 }
 
-}  // namespace
+DrawStep MovingImageStep(const ElementRecord& record) {
+    const auto& moving = *reinterpret_cast<const gauge::MovingImageElement*>(record.element);
+    const Bitmap& strip = *record.pictures[0];
+    const Bitmap& mask = *record.pictures[1];
+    return {.kind = DrawKind::kMovingImage,
+            .picture = &strip,
+            .mask = &mask,
+            .x = moving.header.position.x,
+            .y = moving.header.position.y,
+            .offset = StripOffset(strip.height, mask.height, record.value, moving.min_value, moving.max_value)};
+}
 
-void DrawGauge(GaugePlacement& placement) {
-    Canvas& canvas = placement.picture;
-    // A hidden element hides the elements below it as well.
-    int hidden_below = -1;
+void Plan(const GaugePlacement& placement, std::vector<DrawStep>& steps) {
+    steps.clear();
+    int hidden_below = -1;  // depth of the hidden element whose subtree is being skipped
     for (const ElementRecord& record : placement.elements) {
         if (hidden_below >= 0 && record.depth > hidden_below) continue;
         hidden_below = -1;
@@ -48,15 +62,58 @@ void DrawGauge(GaugePlacement& placement) {
             continue;
         }
         switch (element.kind) {
-            case gauge::kStaticImage:
-                Blit(canvas, *record.pictures.front(), element.position.x, element.position.y, record.depth == 0);
+            case gauge::kStaticImage: steps.push_back(PictureStep(record, record.pictures.front())); break;
+            case gauge::kIcon: {
+                const auto& icon = *reinterpret_cast<const gauge::IconElement*>(&element);
+                if (const auto index = IconPictureIndex(icon.mode, record.pictures.size(), record.value))
+                    steps.push_back(PictureStep(record, record.pictures[*index]));
                 break;
-            case gauge::kIcon:
-                if (const Bitmap* picture = IconPicture(record)) Blit(canvas, *picture, element.position.x, element.position.y, false);
-                break;
+            }
+            case gauge::kNeedle: steps.push_back(NeedleStep(record)); break;
+            case gauge::kMovingImage: steps.push_back(MovingImageStep(record)); break;
             default: break;
         }
     }
+}
+
+void Carry(Canvas& canvas, const DrawStep& step) {
+    switch (step.kind) {
+        case DrawKind::kOpaque: BlitOpaque(canvas, *step.picture, step.x, step.y); break;
+        case DrawKind::kKeyed: BlitKeyed(canvas, *step.picture, step.x, step.y); break;
+        case DrawKind::kNeedle:
+            DrawNeedle(canvas, *step.picture,
+                       {.pivot = {step.x, step.y}, .picture_pivot = {step.pivot_x, step.pivot_y}, .tip = {step.tip_x, step.tip_y}, .direction = step.direction});
+            break;
+        case DrawKind::kMovingImage: DrawMovingImage(canvas, *step.picture, *step.mask, {step.x, step.y}, step.offset); break;
+    }
+}
+
+bool CoversCanvas(const DrawStep& step, const Canvas& canvas) {
+    return step.kind == DrawKind::kOpaque && step.x <= 0 && step.y <= 0 && step.x + step.picture->width >= canvas.width &&
+           step.y + step.picture->height >= canvas.height;
+}
+
+}  // namespace
+
+std::optional<std::size_t> IconPictureIndex(std::uint32_t mode, std::size_t picture_count, double value) {
+    if (picture_count == 0) return std::nullopt;
+    if (mode != 0) return 0;
+    if (!(value > -0.5)) return std::nullopt;
+    const double last = static_cast<double>(picture_count - 1);
+    return static_cast<std::size_t>(std::lround(value < last ? value : last));
+}
+
+bool DrawGauge(GaugePlacement& placement) {
+    DrawList& drawn = placement.drawn;
+    Plan(placement, drawn.planned);
+    if (drawn.valid && drawn.planned == drawn.steps) return false;
+    Canvas& canvas = placement.picture;
+    // What the background does not cover (a hidden background, say) starts black.
+    if (drawn.planned.empty() || !CoversCanvas(drawn.planned.front(), canvas)) std::fill(canvas.pixels.begin(), canvas.pixels.end(), Rgb{0});
+    for (const DrawStep& step : drawn.planned) Carry(canvas, step);
+    std::swap(drawn.steps, drawn.planned);
+    drawn.valid = true;
+    return true;
 }
 
 Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height, Rgb background) {
@@ -64,12 +121,10 @@ Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placemen
     for (const auto& placement : placements) {
         if (!placement->Live()) continue;
         const gauge::PixelSize size = placement->DrawnSize();
-        const bool own_size = size.width == placement->picture.width && size.height == placement->picture.height;
-        const Canvas scaled = own_size ? Canvas() : ScalePicture(placement->picture, size.width, size.height);
-        const Canvas& picture = own_size ? placement->picture : scaled;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x)
-                if (panel.Inside(placement->at.x + x, placement->at.y + y)) panel.At(placement->at.x + x, placement->at.y + y) = picture.At(x, y);
+        if (size.width == placement->picture.width && size.height == placement->picture.height)
+            CopyCanvas(panel, placement->picture, placement->at.x, placement->at.y);
+        else
+            CopyCanvas(panel, ScalePicture(placement->picture, size.width, size.height), placement->at.x, placement->at.y);
     }
     return panel;
 }

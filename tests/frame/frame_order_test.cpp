@@ -29,11 +29,12 @@ protected:
         if (imports) imports[0].pointer = nullptr;
     }
 
-    // The calls after the ones that the module's own steps announce are taken out.
+    // The frame's own calls: what the modules' own steps call is taken out.
     Names FrameCalls() const {
         Names names;
         for (const auto& call : services.calls)
-            if (call.service != "TriggerKeyEvent" && call.service != "InitializeVar" && call.service != "InitializeVarByName")
+            if (call.service != "TriggerKeyEvent" && call.service != "InitializeVar" && call.service != "InitializeVarByName" &&
+                call.service != "LookupVar")
                 names.push_back(call.service);
         return names;
     }
@@ -85,20 +86,24 @@ TEST_P(FrameOrder, KillUnregistersTheMouseListBeforeItKillsTheTree) {
 }
 
 TEST_P(FrameOrder, ModuleRoutinesExistAndDoNothing) {
-    ASSERT_NE(linkage->module_init, nullptr);
-    ASSERT_NE(linkage->module_deinit, nullptr);
-    linkage->module_init();
-    linkage->module_deinit();
+    // Packed fields are copied out before they are compared: gtest takes references.
+    const gauge::ModuleRoutine init = linkage->module_init, deinit = linkage->module_deinit;
+    ASSERT_NE(init, nullptr);
+    ASSERT_NE(deinit, nullptr);
+    init();
+    deinit();
     EXPECT_TRUE(services.calls.empty());
-    EXPECT_EQ(linkage->module_id, 0x13u);
-    EXPECT_EQ(linkage->gauges[1], nullptr);
-    EXPECT_EQ(imports[0].id, 0x0Fu);
-    EXPECT_EQ(imports[1].id, 0u);
-    EXPECT_EQ(imports[1].pointer, nullptr);
-    EXPECT_EQ(header->version, 0x262u);
+    EXPECT_EQ(gauge::u32{linkage->module_id}, 0x13u);
+    const gauge::GaugeHeader* second = linkage->gauges[1];
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(gauge::u32{imports[0].id}, 0x0Fu);
+    EXPECT_EQ(gauge::u32{imports[1].id}, 0u);
+    const void* end_pointer = imports[1].pointer;
+    EXPECT_EQ(end_pointer, nullptr);
+    EXPECT_EQ(gauge::u32{header->version}, 0x262u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModule, FrameOrder, ::testing::Values("Gear.gau", "probe.gau"));
+INSTANTIATE_TEST_SUITE_P(EveryModule, FrameOrder, ::testing::Values("Gear.gau", "kivo-set.gau", "Qarv.Lumo.Ralt.gau", "probe.gau"));
 
 // The probe's own steps run where the frame puts them.
 class ProbeSteps : public FrameOrder {};

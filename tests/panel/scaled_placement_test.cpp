@@ -53,7 +53,7 @@ TEST(PanelMapping, PanelPointsMapIntoTheGaugeAndBack) {
     host::GaugePlacement placement;
     placement.at = {100, 50};
     placement.picture = host::Canvas(199, 50);
-    placement.drawn = {100, 25};
+    placement.shown_size = {100, 25};
     const struct {
         int panel_x, panel_y;
         bool inside;
@@ -73,7 +73,7 @@ TEST(PanelMapping, PanelPointsMapIntoTheGaugeAndBack) {
         EXPECT_EQ(back.x, c.panel_x);
         EXPECT_EQ(back.y, c.panel_y);
     }
-    placement.drawn = {398, 100};  // enlarged twice: four panel pixels per gauge pixel
+    placement.shown_size = {398, 100};  // enlarged twice: four panel pixels per gauge pixel
     gauge::PixelPoint point{};
     ASSERT_TRUE(placement.PanelToGauge(100 + 21, 50 + 9, point));
     EXPECT_EQ(point.x, 10);

@@ -1,0 +1,39 @@
+// What one draw of a gauge plots, step by step. The steps hold everything the
+// pixels depend on, so two equal lists give the same picture and a frame
+// whose list equals the last one drawn need not be drawn again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bitmap.h"
+
+namespace host {
+
+enum class DrawKind : std::uint8_t {
+    kOpaque,       // a picture, black too (the background)
+    kKeyed,        // a picture without its black pixels (static images, icons)
+    kNeedle,       // a picture turned about its pivot
+    kMovingImage,  // a window onto a strip
+};
+
+struct DrawStep {
+    DrawKind kind = DrawKind::kOpaque;
+    const Bitmap* picture = nullptr;
+    const Bitmap* mask = nullptr;  // moving image
+    int x = 0, y = 0;              // top-left corner; a needle's pivot; a moving image's window
+    int pivot_x = 0, pivot_y = 0;  // needle: the pivot inside the picture
+    int tip_x = 0, tip_y = 0;      // needle: its far end inside the picture
+    double direction = 0.0;        // needle: radians, see needle_drawing.h
+    int offset = 0;                // moving image: the strip row at the window's top
+
+    friend bool operator==(const DrawStep&, const DrawStep&) = default;
+};
+
+struct DrawList {
+    std::vector<DrawStep> steps;    // what the gauge's picture shows now
+    std::vector<DrawStep> planned;  // the frame being planned; kept to reuse its memory
+    bool valid = false;             // false until drawn, and after the picture was replaced
+};
+
+}  // namespace host

@@ -1,0 +1,49 @@
+#include "moving_image_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace host {
+
+int StripOffset(int strip_height, int window_height, double value, double min_value, double max_value) {
+    const int travel = std::max(0, strip_height - window_height);
+    const double range = max_value - min_value;
+    double t = range != 0.0 ? (value - min_value) / range : 0.0;
+    if (!(t > 0.0)) t = 0.0;  // NaN too
+    if (t > 1.0) t = 1.0;
+    return static_cast<int>(std::lround(t * travel));
+}
+
+void DrawMovingImage(Canvas& target, const Bitmap& strip, const Bitmap& mask, gauge::PixelPoint window, int offset) {
+    const long long left = window.x, top = window.y;
+    const int columns = std::min(strip.width, mask.width);
+    const int first_x = static_cast<int>(std::clamp<long long>(-left, 0, columns));
+    const int end_x = static_cast<int>(std::clamp<long long>(target.width - left, 0, columns));
+    const int first_y = static_cast<int>(std::clamp<long long>(-top, 0, mask.height));
+    const int end_y = static_cast<int>(std::clamp<long long>(target.height - top, 0, mask.height));
+    if (first_x >= end_x) return;
+    // A plain black mask (the usual one) lets whole runs of the strip through.
+    const bool open_window = mask.AllBlack() && strip.HasRuns();
+    for (int y = first_y; y < end_y; ++y) {
+        const long long strip_y = static_cast<long long>(offset) + y;
+        if (strip_y < 0 || strip_y >= strip.height) continue;
+        const int sy = static_cast<int>(strip_y);
+        Rgb* to = target.Row(static_cast<int>(top + y));
+        const Rgb* from = strip.Row(sy);
+        const int shift = static_cast<int>(left);
+        if (open_window) {
+            for (const PixelRun& run : strip.RowRuns(sy)) {
+                const int start = std::max(run.x, first_x);
+                const int end = std::min(run.x + run.length, end_x);
+                if (start < end) std::memcpy(to + (shift + start), from + start, static_cast<std::size_t>(end - start) * sizeof(Rgb));
+            }
+            continue;
+        }
+        const Rgb* shape = mask.Row(y);
+        for (int x = first_x; x < end_x; ++x)
+            if (shape[x] == 0 && from[x] != 0) to[shift + x] = from[x];
+    }
+}
+
+}  // namespace host

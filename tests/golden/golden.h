@@ -1,0 +1,19 @@
+// Golden images: a picture is checked pixel for pixel against a committed PNG
+// in tests/golden. With GAUGE_REGENERATE_GOLDEN=1 in the environment (the
+// build's `regenerate-golden` target sets it) the PNG is written instead.
+#pragma once
+
+#include <string>
+
+#include "canvas.h"
+
+namespace testing_support {
+
+// Empty when `actual` matches tests/golden/NAME.png. Otherwise says how it
+// differs, having written NAME.actual.png and NAME.diff.png into the build's
+// golden-mismatch folder.
+std::string GoldenMismatch(const host::Canvas& actual, const std::string& name);
+
+bool RegeneratingGolden();
+
+}  // namespace testing_support

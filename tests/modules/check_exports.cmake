@@ -1,0 +1,16 @@
+# cmake -DNM=<nm> -DMODULE=<file.gau> -P check_exports.cmake
+# A module's dynamic symbol table defines Linkage and ImportTable and nothing else.
+execute_process(COMMAND "${NM}" -D --defined-only "${MODULE}" OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${MODULE}: nm failed")
+endif()
+string(REGEX MATCHALL "[^ \n]+\n" names "${symbols}")
+set(found "")
+foreach(line ${names})
+  string(STRIP "${line}" name)
+  list(APPEND found "${name}")
+endforeach()
+list(SORT found)
+if(NOT found STREQUAL "ImportTable;Linkage")
+  message(FATAL_ERROR "${MODULE}: exports [${found}], want exactly [ImportTable;Linkage]")
+endif()
