@@ -4,6 +4,7 @@
 // it without a window. Screenshots land in the build folder (tests/viewer/screens).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -142,20 +143,33 @@ TEST_F(ViewerWindow, ThePointerTakesTheCursorEachAreaAsksFor) {
     host::GaugePlacement* gear = Gauge("Zul_Gear_Handle");
     ASSERT_NE(gear, nullptr);
     int width = 0, height = 0;
-    const auto over = [&](gauge::PixelPoint at) {
+    using Picture = std::vector<unsigned long>;
+    // Moves the pointer and waits (up to five seconds) until the cursor is `wanted`,
+    // or until it is other than every picture of `not_any`; returns the cursor then.
+    const auto over = [&](gauge::PixelPoint at, const Picture* wanted, std::vector<const Picture*> not_any) {
         server_->MovePointer(window_, at.x, at.y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        return server_->CursorImage(width, height);
+        Picture now;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            now = server_->CursorImage(width, height);
+            const bool other = std::all_of(not_any.begin(), not_any.end(), [&](const Picture* p) { return now != *p; });
+            if (wanted ? now == *wanted : other) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (std::chrono::steady_clock::now() < until);
+        return now;
     };
-    const auto arrow = over({2, 2});
-    const auto toggle = over(gear->GaugeToPanel(32, 70));  // cursor 5
+    server_->MovePointer(window_, 2, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Picture arrow = server_->CursorImage(width, height);
     ASSERT_FALSE(arrow.empty());
+    const Picture toggle = over(gear->GaugeToPanel(32, 70), nullptr, {&arrow});  // cursor 5
     EXPECT_NE(toggle, arrow) << "over the gear handle's area the pointer is still the plain arrow";
-    EXPECT_EQ(over({3, 3}), arrow) << "back over the panel, the pointer is the plain arrow again";
+    EXPECT_EQ(over({3, 3}, &arrow, {}), arrow) << "back over the panel, the pointer is the plain arrow again";
     if (host::GaugePlacement* ralt = Gauge("Qarv.Lumo.Ralt")) {
-        const auto lower = over(ralt->GaugeToPanel(12, 110));  // cursor 2
-        const auto raise = over(ralt->GaugeToPanel(24, 110));  // cursor 1
+        const Picture lower = over(ralt->GaugeToPanel(12, 110), nullptr, {&arrow, &toggle});  // cursor 2
+        const Picture raise = over(ralt->GaugeToPanel(24, 110), nullptr, {&arrow, &toggle, &lower});  // cursor 1
         EXPECT_NE(lower, arrow);
+        EXPECT_NE(lower, toggle);
         EXPECT_NE(raise, arrow);
         EXPECT_NE(raise, lower);
         EXPECT_NE(raise, toggle);
