@@ -1,5 +1,6 @@
 #include "bitmap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -87,6 +88,8 @@ Bitmap DecodeDib(std::span<const unsigned char> bytes) {
 void Bitmap::FindRuns() {
     runs.clear();
     row_starts.assign(1, 0);
+    first_drawn_row = height;
+    end_drawn_row = 0;
     for (int y = 0; y < height; ++y) {
         const Rgb* row = Row(y);
         for (int x = 0; x < width;) {
@@ -98,8 +101,15 @@ void Bitmap::FindRuns() {
             while (x < width && row[x] != 0) ++x;
             runs.push_back({start, x - start});
         }
+        if (runs.size() > row_starts.back()) {
+            first_drawn_row = std::min(first_drawn_row, y);
+            end_drawn_row = y + 1;
+        }
         row_starts.push_back(static_cast<std::uint32_t>(runs.size()));
     }
+    solid = std::none_of(pixels.begin(), pixels.end(), [](Rgb p) { return p == 0; });
+    plain = !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](Rgb p) { return p == pixels.front(); });
+    plain_colour = plain ? pixels.front() : 0;
 }
 
 Bitmap MakeBitmap(int width, int height, std::vector<Rgb> pixels) {

@@ -25,11 +25,15 @@ struct Bitmap {
     // parts: row y's runs are runs[row_starts[y]] up to runs[row_starts[y + 1]].
     std::vector<PixelRun> runs;
     std::vector<std::uint32_t> row_starts;
+    int first_drawn_row = 0, end_drawn_row = 0;  // the rows that have runs lie in between
+    bool plain = false;  // every pixel is `plain_colour` (a black background, say)
+    bool solid = false;  // no pixel is black: a keyed copy is a plain copy
+    Rgb plain_colour = 0;
 
     Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
     const Rgb* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
 
-    // Indexes the runs; call again after changing the pixels.
+    // Indexes the runs and finds a plain picture; call again after changing the pixels.
     void FindRuns();
     bool HasRuns() const { return row_starts.size() == static_cast<std::size_t>(height) + 1; }
     std::span<const PixelRun> RowRuns(int y) const {

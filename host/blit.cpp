@@ -23,6 +23,12 @@ void CopyRows(Canvas& target, const Rgb* source, int source_width, int width, in
     const Clip clip = ClipTo(target, width, height, left, top);
     if (clip.Empty()) return;
     const std::size_t bytes = static_cast<std::size_t>(clip.last_x - clip.first_x) * sizeof(Rgb);
+    // Whole rows of both: one block.
+    if (clip.first_x == 0 && clip.last_x == source_width && left == 0 && source_width == target.width) {
+        std::memcpy(target.Row(top + clip.first_y), source + static_cast<std::size_t>(clip.first_y) * static_cast<std::size_t>(source_width),
+                    bytes * static_cast<std::size_t>(clip.last_y - clip.first_y));
+        return;
+    }
     for (int y = clip.first_y; y < clip.last_y; ++y) {
         const Rgb* from = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(source_width) + clip.first_x;
         std::memcpy(target.Row(top + y) + (left + clip.first_x), from, bytes);
@@ -32,24 +38,51 @@ void CopyRows(Canvas& target, const Rgb* source, int source_width, int width, in
 }  // namespace
 
 void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top) {
-    CopyRows(target, picture.pixels.data(), picture.width, picture.width, picture.height, left, top);
+    if (!(picture.plain && picture.plain_colour == 0))
+        return CopyRows(target, picture.pixels.data(), picture.width, picture.width, picture.height, left, top);
+    // A plain black picture (most backgrounds) needs no reading: memset writes
+    // faster than a copy moves.
+    const Clip clip = ClipTo(target, picture.width, picture.height, left, top);
+    if (clip.Empty()) return;
+    const std::size_t bytes = static_cast<std::size_t>(clip.last_x - clip.first_x) * sizeof(Rgb);
+    if (clip.last_x - clip.first_x == target.width) {
+        std::memset(target.Row(top + clip.first_y), 0, bytes * static_cast<std::size_t>(clip.last_y - clip.first_y));
+        return;
+    }
+    for (int y = clip.first_y; y < clip.last_y; ++y) std::memset(target.Row(top + y) + (left + clip.first_x), 0, bytes);
 }
 
 void BlitKeyed(Canvas& target, const Bitmap& picture, int left, int top) {
     const Clip clip = ClipTo(target, picture.width, picture.height, left, top);
     if (clip.Empty()) return;
-    for (int y = clip.first_y; y < clip.last_y; ++y) {
-        Rgb* to = target.Row(top + y);
-        const Rgb* from = picture.Row(y);
-        if (!picture.HasRuns()) {
+    if (picture.solid) return CopyRows(target, picture.pixels.data(), picture.width, picture.width, picture.height, left, top);
+    if (!picture.HasRuns()) {
+        for (int y = clip.first_y; y < clip.last_y; ++y) {
+            Rgb* to = target.Row(top + y);
+            const Rgb* from = picture.Row(y);
             for (int x = clip.first_x; x < clip.last_x; ++x)
                 if (from[x] != 0) to[left + x] = from[x];
-            continue;
         }
-        for (const PixelRun& run : picture.RowRuns(y)) {
+        return;
+    }
+    // Only the rows that have runs; the index is read through locals, which
+    // the stores into the canvas cannot be taken to change.
+    const int first_y = std::max(clip.first_y, picture.first_drawn_row), end_y = std::min(clip.last_y, picture.end_drawn_row);
+    const PixelRun* const runs = picture.runs.data();
+    const std::uint32_t* const starts = picture.row_starts.data();
+    const bool unclipped = clip.first_x == 0 && clip.last_x == picture.width;
+    for (int y = first_y; y < end_y; ++y) {
+        Rgb* to = target.Row(top + y);
+        const Rgb* from = picture.Row(y);
+        for (std::uint32_t i = starts[y], end = starts[y + 1]; i < end; ++i) {
+            const PixelRun run = runs[i];
+            if (unclipped) {
+                CopyRun(to + (left + run.x), from + run.x, run.length);
+                continue;
+            }
             const int start = std::max(run.x, clip.first_x);
-            const int end = std::min(run.x + run.length, clip.last_x);
-            if (start < end) std::memcpy(to + (left + start), from + start, static_cast<std::size_t>(end - start) * sizeof(Rgb));
+            const int stop = std::min(run.x + run.length, clip.last_x);
+            if (start < stop) CopyRun(to + (left + start), from + start, stop - start);
         }
     }
 }

@@ -1,10 +1,29 @@
 // Copies of a whole picture onto a canvas, clipped to the canvas first and done row by row.
 #pragma once
 
+#include <cstring>
+
 #include "bitmap.h"
 #include "canvas.h"
 
 namespace host {
+
+// Copies `count` pixels between two pictures. The runs of a gauge's pictures
+// are short (a drum window's row, an icon's stretch), so they are copied in
+// place in 16-byte pieces, the last one overlapping: a call to memcpy costs
+// more than such a copy.
+inline void CopyRun(Rgb* to, const Rgb* from, int count) {
+    if (count < 4) {
+        for (int i = 0; i < count; ++i) to[i] = from[i];
+        return;
+    }
+    if (count > 64) {
+        std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(Rgb));
+        return;
+    }
+    for (int i = 0; i + 4 < count; i += 4) __builtin_memcpy(to + i, from + i, 16);
+    __builtin_memcpy(to + count - 4, from + count - 4, 16);
+}
 
 // Every pixel of the picture, black too: how the background is drawn.
 void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top);

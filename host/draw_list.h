@@ -30,9 +30,20 @@ struct DrawStep {
     friend bool operator==(const DrawStep&, const DrawStep&) = default;
 };
 
+// What module code may change in an element between frames: its flags, its
+// value and its place. While none changed, the picture cannot have.
+struct ElementInputs {
+    std::uint32_t flags = 0;
+    int x = 0, y = 0;
+    std::uint64_t value_bits = 0;  // the value's bits, so that NaN equals itself
+
+    friend bool operator==(const ElementInputs&, const ElementInputs&) = default;
+};
+
 struct DrawList {
+    std::vector<ElementInputs> inputs;  // of every element, as of the last draw
     std::vector<DrawStep> steps;    // what the gauge's picture shows now
-    std::vector<DrawStep> planned;  // the frame being planned; kept to reuse its memory
+    std::vector<DrawStep> planned;  // room to plan the next frame in, one step per element
     bool valid = false;             // false until drawn, and after the picture was replaced
 };
 

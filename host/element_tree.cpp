@@ -102,22 +102,4 @@ std::vector<std::uint32_t> PictureIds(const gauge::ElementHeader& element) {
     }
 }
 
-gauge::ModuleVar* ElementVar(gauge::ElementHeader& element) {
-    switch (element.kind) {
-        case gauge::kIcon: return &reinterpret_cast<gauge::IconElement&>(element).var;
-        case gauge::kNeedle: return &reinterpret_cast<gauge::NeedleElement&>(element).var;
-        case gauge::kMovingImage: return &reinterpret_cast<gauge::MovingImageElement&>(element).var;
-        default: return nullptr;
-    }
-}
-
-gauge::ValueCallback ElementValueCallback(const gauge::ElementHeader& element) {
-    switch (element.kind) {
-        case gauge::kIcon: return reinterpret_cast<const gauge::IconElement&>(element).value_callback;
-        case gauge::kNeedle: return reinterpret_cast<const gauge::NeedleElement&>(element).value_callback;
-        case gauge::kMovingImage: return reinterpret_cast<const gauge::MovingImageElement&>(element).value_callback;
-        default: return nullptr;
-    }
-}
-
 }  // namespace host

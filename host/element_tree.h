@@ -35,8 +35,24 @@ const char* ElementKindName(std::uint32_t kind);
 // The ids of the pictures the host draws an element with, in the order of ElementRecord::pictures.
 std::vector<std::uint32_t> PictureIds(const gauge::ElementHeader& element);
 
-// The embedded variable and value callback of an element, for the kinds that have them.
-gauge::ModuleVar* ElementVar(gauge::ElementHeader& element);
-gauge::ValueCallback ElementValueCallback(const gauge::ElementHeader& element);
+// The embedded variable and value callback of an element, for the kinds that
+// have them. Inline: the host asks on every update of every element.
+inline gauge::ModuleVar* ElementVar(gauge::ElementHeader& element) {
+    switch (element.kind) {
+        case gauge::kIcon: return &reinterpret_cast<gauge::IconElement&>(element).var;
+        case gauge::kNeedle: return &reinterpret_cast<gauge::NeedleElement&>(element).var;
+        case gauge::kMovingImage: return &reinterpret_cast<gauge::MovingImageElement&>(element).var;
+        default: return nullptr;
+    }
+}
+
+inline gauge::ValueCallback ElementValueCallback(const gauge::ElementHeader& element) {
+    switch (element.kind) {
+        case gauge::kIcon: return reinterpret_cast<const gauge::IconElement&>(element).value_callback;
+        case gauge::kNeedle: return reinterpret_cast<const gauge::NeedleElement&>(element).value_callback;
+        case gauge::kMovingImage: return reinterpret_cast<const gauge::MovingImageElement&>(element).value_callback;
+        default: return nullptr;
+    }
+}
 
 }  // namespace host

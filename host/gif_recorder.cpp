@@ -2,7 +2,13 @@
 
 #include <gif_lib.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -114,7 +120,15 @@ void GifRecorder::Write(const std::filesystem::path& file) const {
     const Palette palette = MakePalette(unique, where);
 
     int error = 0;
+#if defined(_WIN32)
     std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(where.c_str(), false, &error));
+#else
+    // Opened here rather than by name, so the file gets the usual permissions.
+    const int fd = ::open(where.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw HostError(where + ": cannot write the animation (" + std::strerror(errno) + ")");
+    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileHandle(fd, &error));
+    if (!gif) ::close(fd);
+#endif
     if (!gif) throw HostError(where + ": cannot write the animation (" + GifErrorString(error) + ")");
     const auto check = [&](int result, const char* step) {
         if (result != GIF_OK) throw HostError(where + ": writing the animation failed at " + step + " (" + GifErrorString(gif->Error) + ")");

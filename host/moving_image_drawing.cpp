@@ -1,5 +1,7 @@
 #include "moving_image_drawing.h"
 
+#include "blit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,26 +25,37 @@ void DrawMovingImage(Canvas& target, const Bitmap& strip, const Bitmap& mask, ga
     const int first_y = static_cast<int>(std::clamp<long long>(-top, 0, mask.height));
     const int end_y = static_cast<int>(std::clamp<long long>(target.height - top, 0, mask.height));
     if (first_x >= end_x) return;
-    // A plain black mask (the usual one) lets whole runs of the strip through.
+    // Read through locals: the stores into the canvas are of the same type as
+    // the sizes and the run index, so the compiler would read those again
+    // after every pixel.
+    Rgb* const target_pixels = target.pixels.data();
+    const std::size_t target_width = static_cast<std::size_t>(target.width);
+    const Rgb* const strip_pixels = strip.pixels.data();
+    const std::size_t strip_width = static_cast<std::size_t>(strip.width);
+    const int strip_height = strip.height;
+    const int shift = static_cast<int>(left);
+    // A plain black mask (the usual one) is an open window: whole stretches of the strip go through.
     const bool open_window = mask.AllBlack() && strip.HasRuns();
+    const bool solid_strip = open_window && strip.solid;
     for (int y = first_y; y < end_y; ++y) {
         const long long strip_y = static_cast<long long>(offset) + y;
-        if (strip_y < 0 || strip_y >= strip.height) continue;
+        if (strip_y < 0 || strip_y >= strip_height) continue;
         const int sy = static_cast<int>(strip_y);
-        Rgb* to = target.Row(static_cast<int>(top + y));
-        const Rgb* from = strip.Row(sy);
-        const int shift = static_cast<int>(left);
-        if (open_window) {
+        Rgb* to = target_pixels + static_cast<std::size_t>(top + y) * target_width;
+        const Rgb* from = strip_pixels + static_cast<std::size_t>(sy) * strip_width;
+        if (solid_strip) {
+            CopyRun(to + (shift + first_x), from + first_x, end_x - first_x);
+        } else if (open_window) {
             for (const PixelRun& run : strip.RowRuns(sy)) {
                 const int start = std::max(run.x, first_x);
                 const int end = std::min(run.x + run.length, end_x);
-                if (start < end) std::memcpy(to + (shift + start), from + start, static_cast<std::size_t>(end - start) * sizeof(Rgb));
+                if (start < end) CopyRun(to + (shift + start), from + start, end - start);
             }
-            continue;
+        } else {
+            const Rgb* shape = mask.Row(y);
+            for (int x = first_x; x < end_x; ++x)
+                if (shape[x] == 0 && from[x] != 0) to[shift + x] = from[x];
         }
-        const Rgb* shape = mask.Row(y);
-        for (int x = first_x; x < end_x; ++x)
-            if (shape[x] == 0 && from[x] != 0) to[shift + x] = from[x];
     }
 }
 

@@ -242,9 +242,12 @@ private:
         return path.is_absolute() ? path : scenario_.folder / path;
     }
 
+    // Where an output file goes; its folder is made when missing.
     std::filesystem::path OutputPath(const std::string& name) const {
-        const std::filesystem::path path(name);
-        return path.is_absolute() ? path : output_folder_ / path;
+        const std::filesystem::path path = std::filesystem::path(name).is_absolute() ? std::filesystem::path(name) : output_folder_ / name;
+        std::error_code error;
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+        return path;
     }
 
     void StartModel(const std::string& profile_file) {

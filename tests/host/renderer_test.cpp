@@ -92,6 +92,33 @@ TEST_F(DrawOrder, PicturesPartlyOffTheGaugeAreClipped) {
     ExpectPicture(tree.Picture(), Rows({{0xA6, g, g, g, g, g}, {g, g, 0, g, g, g}, {g, g, g, g, g, g}, {g, g, g, g, g, 0xB0}}), "clipped");
 }
 
+// Over a plain black background a picture that covers the gauge may be
+// copied as it stands; one that does not must leave black around it.
+TEST(BlackBackground, PicturesOverItKeepTheirBlackAndLeaveBlackAround) {
+    const Rgb r = 0xFF0000, b = 0x0000FF;
+    for (const gauge::PixelPoint at : {gauge::PixelPoint{0, 0}, gauge::PixelPoint{1, 0}, gauge::PixelPoint{-1, 0}}) {
+        gauge::IconElement cover = {.header = {.kind = gauge::kIcon, .bitmap_id = 0x2000, .position = at}, .mode = 1, .picture_count = 1};
+        gauge::StaticImageElement dot = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x3000, .position = {2, 1}}};
+        ElementHeader* children[] = {&cover.header, &dot.header, nullptr};
+        gauge::StaticImageElement background = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x1000, .children = children}};
+        DrawnTree tree;
+        tree.Picture(0x1000, Plain(3, 2, 0));
+        tree.Picture(0x2000, 3, 2, Rows({{r, 0, r}, {0, r, r}}));
+        tree.Picture(0x3000, Plain(1, 1, b));
+        tree.Install(&background.header);
+        tree.placement.picture = host::Canvas(3, 2, 0x777777);  // what an earlier draw might have left
+        tree.Draw();
+        std::vector<Rgb> expected(6, 0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const int sx = x - at.x;
+                if (sx >= 0 && sx < 3) expected[static_cast<std::size_t>(y * 3 + x)] = Rows({{r, 0, r}, {0, r, r}})[static_cast<std::size_t>(y * 3 + sx)];
+            }
+        expected[5] = b;
+        ExpectPicture(tree.Picture(), expected, at.x == 0 ? "covering" : "not covering");
+    }
+}
+
 TEST(IconPictureIndex, PicksByTheNearestWholeNumberHeldToThePicturesThereAre) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const struct {

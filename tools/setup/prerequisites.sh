@@ -16,6 +16,7 @@ libx11-dev
 libxtst-dev
 libxfixes-dev
 xvfb
+libpixman-1-dev
 "
 
 gauge_install_missing() {
