@@ -123,6 +123,12 @@ struct SdlSession {
     SdlSession() {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw HostError(std::string("cannot open a window (") + SDL_GetError() + "); without a display, 'gauge-host run' flies a panel headless");
+        // SDL falls back on a window nobody sees; that is only wanted when asked for.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+            SDL_Quit();
+            throw HostError("no display to open a window on (set DISPLAY); without one, 'gauge-host run' flies a panel headless");
+        }
         audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!audio) std::cerr << "gauge-host: warning: no sound (" << SDL_GetError() << ")\n";
     }
