@@ -76,8 +76,9 @@ Bitmap DecodeDib(std::span<const unsigned char> bytes) {
         const unsigned char* row = bytes.data() + rows_at + static_cast<std::size_t>(stored_row) * stride;
         for (int x = 0; x < width; ++x) {
             const unsigned char index = row[x];
-            Require(index < palette_size, "bitmap pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " +
-                                              std::to_string(index) + " past its palette of " + std::to_string(palette_size));
+            if (index >= palette_size)
+                throw std::runtime_error("bitmap pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " +
+                                         std::to_string(index) + " past its palette of " + std::to_string(palette_size));
             bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = palette[index];
         }
     }

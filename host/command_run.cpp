@@ -9,7 +9,7 @@ namespace host {
 namespace {
 
 constexpr const char* kRunUsage =
-    "usage: gauge-host run [--panel PANEL.cfg] [--model] SCENARIO [--module-dir DIR]... [--out DIR]\n"
+    "usage: gauge-host run [--panel PANEL.cfg] [--model] SCENARIO [--module-dir DIR]... [--out DIR] [--sound-out FILE.wav]\n"
     "\n"
     "Runs a scenario file line by line and prints what happens: gauges placed,\n"
     "clicks and the events they send, snapshots written. Exits 0 when every\n"
@@ -20,6 +20,8 @@ constexpr const char* kRunUsage =
     "  --panel FILE       place the gauges of a panel file before the first line\n"
     "  --model            run the simulator model from the start (before any gauge installs)\n"
     "  --rate N           frames per second of virtual time for 'wait' and the model (default 18)\n"
+    "  --sound-out FILE   write what the gauges played into FILE, a WAV file, on the\n"
+    "                     timeline of the scenario's frames (18 frames a second)\n"
     "\n"
     "Modules are also looked for in the folders of GAUGE_HOST_MODULES and beside gauge-host.\n";
 
@@ -32,6 +34,7 @@ int RunCommand(const Arguments& args) {
     std::filesystem::path panel;
     bool model = false;
     double rate = 18.0;
+    std::filesystem::path sound_out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             std::cout << kRunUsage;
@@ -51,6 +54,9 @@ int RunCommand(const Arguments& args) {
             char* end = nullptr;
             rate = std::strtod(args[++i].c_str(), &end);
             if (*end != '\0' || !(rate >= 1 && rate <= 1000)) throw UsageError{"--rate: frames a second from 1 to 1000, not '" + args[i] + "'"};
+        } else if (args[i] == "--sound-out") {
+            if (i + 1 >= args.size()) throw UsageError{"--sound-out needs a file"};
+            sound_out = args[++i];
         } else if (!args[i].empty() && args[i][0] == '-') {
             throw UsageError{"run: unknown option '" + args[i] + "'"};
         } else if (scenario_file.empty()) {
@@ -65,7 +71,9 @@ int RunCommand(const Arguments& args) {
     for (const auto& folder : common.module_folders) finder.AddFolder(folder);
     finder.AddDefaultFolders();
     const Scenario scenario = ReadScenario(scenario_file);
-    const RunOutcome outcome = RunScenario(scenario, {.finder = finder, .output_folder = out_folder, .panel = panel, .model = model, .rate = rate}, std::cout, std::cerr);
+    const RunOutcome outcome = RunScenario(
+        scenario, {.finder = finder, .output_folder = out_folder, .sound_out = sound_out, .panel = panel, .model = model, .rate = rate}, std::cout,
+        std::cerr);
     if (outcome.failures > 0) {
         std::cout << outcome.failures << " of " << outcome.expectations << " expectations failed\n";
         return 1;

@@ -6,6 +6,7 @@
 
 #include "host_error.h"
 #include "renderer.h"
+#include "winapi/dsound_backend.h"
 
 namespace host {
 
@@ -14,6 +15,7 @@ PanelHost* PanelHost::current_ = nullptr;
 PanelHost::PanelHost() {
     if (current_ != nullptr) throw HostError("only one panel host can run at a time");
     current_ = this;
+    winapi::dsound::SetTime(0.0);
     on_warning = [](const std::string& message) { std::cerr << "gauge-host: warning: " << message << "\n"; };
 }
 
@@ -136,6 +138,7 @@ void PanelHost::RunFrame() {
         Draw(*placement);
     }
     ++frames_;
+    winapi::dsound::SetTime(Seconds());
 }
 
 ClickResult PanelHost::Target(int panel_x, int panel_y) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gauge_placement.h"
+#include "host_window.h"
 #include "loaded_module.h"
 #include "variable_store.h"
 
@@ -66,6 +67,13 @@ public:
     // Update, generate and draw every live gauge, in placing order.
     void RunFrame();
     std::uint64_t FrameCount() const { return frames_; }
+    // The panel's clock, which sounds keep to: the frames so far at the simulator's rate.
+    static constexpr double kFramesPerSecond = 18.0;
+    double Seconds() const { return static_cast<double>(frames_) / kFramesPerSecond; }
+
+    // The simulator's main window that modules find: the 98 simulator's unless told otherwise.
+    void SetHostWindow(HostWindowKind kind) { window_.Open(kind); }
+    const HostWindow& Window() const { return window_; }
 
     // The gauge and child area that a click at a panel point would reach: the
     // topmost live gauge there, and its first child area holding the point
@@ -117,6 +125,7 @@ private:
     std::optional<std::string> pending_error_;
     std::set<int> reported_services_;
     std::uint64_t frames_ = 0;
+    HostWindow window_{HostWindowKind::kSimulator98};
 };
 
 // The table every loaded module receives; each slot reaches PanelHost::Current().

@@ -42,6 +42,8 @@ enum class CommandKind {
     kRecordEnd,
     kMoment,
     kSheet,
+    kWindow,
+    kExpectSounds,
 };
 
 // An element of a placed gauge: by bitmap id, or by its number in tree order (#0 the background).
@@ -83,6 +85,7 @@ class ModuleFinder;
 struct RunOptions {
     const ModuleFinder& finder;
     std::filesystem::path output_folder;  // where snapshots go unless their path is absolute
+    std::filesystem::path sound_out;      // where what was played is written as WAV; empty for nowhere
     std::filesystem::path panel;          // a panel file placed before the first line, if any
     bool model = false;                   // the simulator model runs from the start
     double rate = 18.0;                   // frames per second of virtual time

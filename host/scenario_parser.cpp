@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host_error.h"
+#include "host_window.h"
 #include "scenario.h"
 
 namespace host {
@@ -63,7 +64,7 @@ void ParseCompared(const std::vector<std::string>& words, std::size_t at, Comman
 }
 
 Command ParseExpect(const std::vector<std::string>& words, Command command) {
-    if (words.size() < 2) throw LineError{"expect what? (event, no-events, var, named, hidden, shown, value)"};
+    if (words.size() < 2) throw LineError{"expect what? (event, no-events, var, named, hidden, shown, value, sounds)"};
     const std::string& what = words[1];
     if (what == "event") {
         Need(words, 4, 4, "expect event ID VALUE");
@@ -98,8 +99,13 @@ Command ParseExpect(const std::vector<std::string>& words, Command command) {
         command.name = words[2];
         command.element = ParseElement(words[3]);
         ParseCompared(words, 4, command, "expect value GAUGE ELEMENT VALUE [within TOLERANCE]");
+    } else if (what == "sounds") {
+        Need(words, 3, 3, "expect sounds COUNT");
+        command.kind = CommandKind::kExpectSounds;
+        command.count = ParseInt(words[2], "sound count");
+        if (command.count < 0) throw LineError{"sound count must not be negative"};
     } else {
-        throw LineError{"unknown expectation '" + what + "' (event, no-events, var, named, hidden, shown, value)"};
+        throw LineError{"unknown expectation '" + what + "' (event, no-events, var, named, hidden, shown, value, sounds)"};
     }
     return command;
 }
@@ -247,6 +253,12 @@ Command ParseLine(const std::vector<std::string>& words, Command command) {
         } else {
             throw LineError{"expected: print var TOKEN | print named NAME"};
         }
+    } else if (verb == "window") {
+        Need(words, 2, 2, "window 98|2000|none");
+        const auto kind = ParseHostWindowKind(words[1]);
+        if (!kind) throw LineError{"window '" + words[1] + "' is not 98, 2000 or none"};
+        command.kind = CommandKind::kWindow;
+        command.name = words[1];
     } else if (verb == "expect") {
         return ParseExpect(words, command);
     } else {

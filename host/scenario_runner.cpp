@@ -1,6 +1,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 #include "contact_sheet.h"
@@ -13,6 +15,8 @@
 #include "renderer.h"
 #include "scenario.h"
 #include "sim_model.h"
+#include "sound/sound_choice.h"
+#include "sound/wav_file_sound.h"
 
 namespace host {
 namespace {
@@ -53,6 +57,11 @@ public:
         : scenario_(scenario), finder_(options.finder), output_folder_(options.output_folder), out_(out), err_(err), options_(options),
           rate_(options.rate) {
         host_.on_event = [this](const Event& event) { out_ << "  " << EventText(event) << "\n"; };
+        if (!options.sound_out.empty()) {
+            sound_file_ = std::make_unique<WavFileSound>(options.sound_out);
+            sound_choice_.emplace(*sound_file_);
+        }
+        sounds_expected_ = winapi::dsound::GetCounters().sounds_started;
     }
 
     RunOutcome Run() {
@@ -64,6 +73,14 @@ public:
             } catch (const HostError& error) {
                 throw HostError(Where(command) + error.what());
             }
+        }
+        if (sound_file_) {
+            const double end = host_.Seconds();
+            sound_file_->Write(end);
+            char length[32];
+            std::snprintf(length, sizeof length, "%.2f", sound_file_->Length(end));
+            out_ << "sound written to " << sound_file_->File().string() << " (" << sound_file_->SoundCount() << " sounds, " << length
+                 << " s)\n";
         }
         if (!recorder_.Empty()) FinishRecording();
         return outcome_;
@@ -109,8 +126,10 @@ private:
         switch (command.kind) {
             case CommandKind::kPlace: {
                 LoadedModule& module = host_.Load(finder_.Find(command.name, scenario_.folder));
+                const auto before = winapi::dsound::GetCounters();
                 GaugePlacement& placed = host_.Place(module, command.gauge, {command.x, command.y}, command.alias);
                 out_ << "place " << placed.name << " (" << module.FileName() << ") at " << command.x << ", " << command.y << "\n";
+                ReportSoundDevice(before);
                 break;
             }
             case CommandKind::kSet: host_.Variables().SetFloat(command.token, command.value); break;
@@ -119,10 +138,25 @@ private:
             case CommandKind::kClick: Click(command); break;
             case CommandKind::kFrame: RunFrames(command.count); break;
             case CommandKind::kQuery: host_.Query(Placement(command.name)); break;
-            case CommandKind::kKill:
+            case CommandKind::kKill: {
+                const auto before = winapi::dsound::GetCounters();
                 host_.Kill(Placement(command.name));
                 out_ << "kill " << command.name << "\n";
+                ReportSoundDevice(before);
                 break;
+            }
+            case CommandKind::kWindow:
+                host_.SetHostWindow(*ParseHostWindowKind(command.name));
+                out_ << "window " << Describe(host_.Window().Kind()) << "\n";
+                break;
+            case CommandKind::kExpectSounds: {
+                const std::uint64_t started = winapi::dsound::GetCounters().sounds_started;
+                const auto count = static_cast<std::uint64_t>(command.count);
+                Expect(command, started - sounds_expected_ == count,
+                       std::to_string(started - sounds_expected_) + " sound(s) started since the last 'expect sounds'");
+                sounds_expected_ = started;
+                break;
+            }
             case CommandKind::kSnapshot: Snapshot(command); break;
             case CommandKind::kPrintVar:
                 out_ << "var " << command.token << " = " << Number(host_.Variables().Float(command.token)) << " (raw "
@@ -365,7 +399,23 @@ private:
         } else {
             out_ << " on " << target.placement->name << " area " << target.area->record << "\n";
         }
+        const auto before = winapi::dsound::GetCounters();
         host_.Click(at.x, at.y);
+        const auto after = winapi::dsound::GetCounters();
+        // Said only once a gauge of the run has used the sound device.
+        if (after.calls > before.calls) sound_used_ = true;
+        if (sound_used_) out_ << (after.sounds_started > before.sounds_started ? "  sound played\n" : "  no sound\n");
+    }
+
+    // What a gauge routine did to the sound device, when it used it.
+    void ReportSoundDevice(const winapi::dsound::Counters& before) {
+        const auto after = winapi::dsound::GetCounters();
+        if (after.calls == before.calls) return;
+        sound_used_ = true;
+        if (after.live_devices == 0)
+            out_ << "  sound device: none\n";
+        else
+            out_ << "  sound device: open, " << after.live_buffers << " buffer(s)\n";
     }
 
     void Snapshot(const Command& command) {
@@ -394,6 +444,10 @@ private:
     std::vector<Moment> moments_;
     RunOutcome outcome_;
     std::size_t next_event_ = 0;
+    std::unique_ptr<WavFileSound> sound_file_;
+    std::optional<SoundChoice> sound_choice_;
+    std::uint64_t sounds_expected_ = 0;
+    bool sound_used_ = false;
 };
 
 }  // namespace

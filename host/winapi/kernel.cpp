@@ -7,7 +7,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "resource_blob.h"
 
@@ -99,11 +103,66 @@ bool KeyMatches(const Blob& blob, LPCSTR wanted, std::uint32_t id, std::uint32_t
     return text && strcasecmp(text, wanted) == 0;
 }
 
+winapi::ResourceCounters counters;
+
+bool TextIs(LPCSTR key, const std::string& text) {
+    return key != nullptr && !IS_INTRESOURCE(key) && strcasecmp(key, text.c_str()) == 0;
+}
+
+struct Replacement {
+    std::string type;
+    std::string name;
+    std::vector<unsigned char> bytes;
+};
+
+// Kept for the life of the process: a module may still hold pointers into them.
+std::vector<std::unique_ptr<Replacement>>& Replacements() {
+    static std::vector<std::unique_ptr<Replacement>> replacements;
+    return replacements;
+}
+
+const Replacement* ReplacementFor(const void* handle) {
+    for (const auto& replacement : Replacements())
+        if (replacement.get() == handle) return replacement.get();
+    return nullptr;
+}
+
+struct FaultState {
+    std::string type;
+    winapi::ResourceFault fault = winapi::ResourceFault::kNone;
+    std::set<const void*> handles;  // found or loaded resources of the faulty type
+};
+
+FaultState& Fault() {
+    static FaultState state;
+    return state;
+}
+
+HRSRC FindInBlob(HMODULE module, LPCSTR name, LPCSTR type) {
+    const Blob blob = FindBlob(module);
+    if (blob.bytes == nullptr || blob.size < sizeof(BlobHeader)) return nullptr;
+    BlobHeader header;
+    std::memcpy(&header, blob.bytes, sizeof header);
+    if (header.magic != winapi::blob::kMagic || header.version != winapi::blob::kVersion) return nullptr;
+    if (header.count > (blob.size - sizeof header) / sizeof(BlobEntry)) return nullptr;
+    for (std::uint32_t i = 0; i < header.count; ++i) {
+        const unsigned char* at = blob.bytes + sizeof header + i * sizeof(BlobEntry);
+        BlobEntry entry;
+        std::memcpy(&entry, at, sizeof entry);
+        const std::size_t entry_at = static_cast<std::size_t>(at - blob.bytes);
+        if (entry.data_offset > blob.size - entry_at || entry.data_size > blob.size - entry_at - entry.data_offset) continue;
+        if (KeyMatches(blob, type, entry.type_id, entry.type_text) && KeyMatches(blob, name, entry.name_id, entry.name_text))
+            return reinterpret_cast<HRSRC>(const_cast<unsigned char*>(at));
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 extern "C" {
 
 HMODULE GetModuleHandleA(LPCSTR module_name) {
+    ++counters.module_lookups;
     HMODULE found = nullptr;
     bool first = true;
     ForEachImage([&](const dl_phdr_info& info) {
@@ -126,37 +185,50 @@ HMODULE GetModuleHandleA(LPCSTR module_name) {
 }
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
+    ++counters.finds;
     if (name == nullptr || type == nullptr) return nullptr;
-    const Blob blob = FindBlob(module);
-    if (blob.bytes == nullptr || blob.size < sizeof(BlobHeader)) return nullptr;
-    BlobHeader header;
-    std::memcpy(&header, blob.bytes, sizeof header);
-    if (header.magic != winapi::blob::kMagic || header.version != winapi::blob::kVersion) return nullptr;
-    if (header.count > (blob.size - sizeof header) / sizeof(BlobEntry)) return nullptr;
-    for (std::uint32_t i = 0; i < header.count; ++i) {
-        const unsigned char* at = blob.bytes + sizeof header + i * sizeof(BlobEntry);
-        BlobEntry entry;
-        std::memcpy(&entry, at, sizeof entry);
-        const std::size_t entry_at = static_cast<std::size_t>(at - blob.bytes);
-        if (entry.data_offset > blob.size - entry_at || entry.data_size > blob.size - entry_at - entry.data_offset) continue;
-        if (KeyMatches(blob, type, entry.type_id, entry.type_text) && KeyMatches(blob, name, entry.name_id, entry.name_text))
-            return reinterpret_cast<HRSRC>(const_cast<unsigned char*>(at));
-    }
-    return nullptr;
+    FaultState& fault = Fault();
+    const bool faulty = fault.fault != winapi::ResourceFault::kNone && TextIs(type, fault.type);
+    if (faulty && fault.fault == winapi::ResourceFault::kMissing) return nullptr;
+    HRSRC found = nullptr;
+    for (const auto& replacement : Replacements())
+        if (!replacement->bytes.empty() && TextIs(type, replacement->type) && TextIs(name, replacement->name))
+            found = reinterpret_cast<HRSRC>(replacement.get());
+    if (found == nullptr) found = FindInBlob(module, name, type);
+    if (found && faulty) fault.handles.insert(found);
+    return found;
 }
 
 // Data offsets count from the entry itself, so the entry alone finds its data.
 HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+    ++counters.loads;
     if (resource == nullptr) return nullptr;
-    BlobEntry entry;
-    std::memcpy(&entry, resource, sizeof entry);
-    return reinterpret_cast<unsigned char*>(resource) + entry.data_offset;
+    FaultState& fault = Fault();
+    const bool faulty = fault.handles.contains(resource);
+    if (faulty && fault.fault == winapi::ResourceFault::kNotLoadable) return nullptr;
+    HGLOBAL loaded;
+    if (const Replacement* replacement = ReplacementFor(resource)) {
+        loaded = const_cast<unsigned char*>(replacement->bytes.data());
+    } else {
+        BlobEntry entry;
+        std::memcpy(&entry, resource, sizeof entry);
+        loaded = reinterpret_cast<unsigned char*>(resource) + entry.data_offset;
+    }
+    if (faulty) fault.handles.insert(loaded);
+    return loaded;
 }
 
-LPVOID LockResource(HGLOBAL loaded) { return loaded; }
+LPVOID LockResource(HGLOBAL loaded) {
+    ++counters.locks;
+    const FaultState& fault = Fault();
+    if (fault.fault == winapi::ResourceFault::kNotLockable && fault.handles.contains(loaded)) return nullptr;
+    return loaded;
+}
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
+    ++counters.sizes;
     if (resource == nullptr) return 0;
+    if (const Replacement* replacement = ReplacementFor(resource)) return static_cast<DWORD>(replacement->bytes.size());
     BlobEntry entry;
     std::memcpy(&entry, resource, sizeof entry);
     return entry.data_size;
@@ -170,6 +242,25 @@ HMODULE ModuleHandleFromAddress(const void* address) {
     Dl_info info;
     if (dladdr(address, &info) == 0) return nullptr;
     return static_cast<HMODULE>(info.dli_fbase);
+}
+
+ResourceCounters GetResourceCounters() { return counters; }
+
+void SetResourceFault(LPCSTR type, ResourceFault fault) {
+    FaultState& state = Fault();
+    state.type = type && !IS_INTRESOURCE(type) ? type : "";
+    state.fault = state.type.empty() ? ResourceFault::kNone : fault;
+    state.handles.clear();
+}
+
+void ReplaceResource(LPCSTR type, LPCSTR name, std::span<const BYTE> bytes) {
+    if (type == nullptr || IS_INTRESOURCE(type) || name == nullptr || IS_INTRESOURCE(name)) return;
+    for (auto& replacement : Replacements())
+        if (TextIs(type, replacement->type) && TextIs(name, replacement->name) && !replacement->bytes.empty()) {
+            // Lifted or replaced: the old bytes stay where they are, unused.
+            replacement->type.clear();
+        }
+    if (!bytes.empty()) Replacements().push_back(std::make_unique<Replacement>(Replacement{type, name, {bytes.begin(), bytes.end()}}));
 }
 
 }  // namespace winapi

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #define WINAPI
 
@@ -42,4 +43,23 @@ WINAPI_EXPORT DWORD SizeofResource(HMODULE module, HRSRC resource);
 namespace winapi {
 // The handle of the loaded image that holds `address`, or NULL.
 WINAPI_EXPORT HMODULE ModuleHandleFromAddress(const void* address);
+
+// How often each call ran, to show that a path touches no resource.
+struct ResourceCounters {
+    std::uint64_t module_lookups = 0;  // GetModuleHandleA
+    std::uint64_t finds = 0;
+    std::uint64_t loads = 0;
+    std::uint64_t locks = 0;
+    std::uint64_t sizes = 0;
+    std::uint64_t Total() const { return module_lookups + finds + loads + locks + sizes; }
+};
+WINAPI_EXPORT ResourceCounters GetResourceCounters();
+
+// Makes the calls fail for every resource of one type (a text type such as
+// "WAV"), as for a module whose resource is missing or broken. For tests.
+enum class ResourceFault { kNone, kMissing, kNotLoadable, kNotLockable };
+WINAPI_EXPORT void SetResourceFault(LPCSTR type, ResourceFault fault);
+// Serves `bytes` in place of a module's own resource of that type and name,
+// as for a module whose resource is damaged; empty bytes lift it. For tests.
+WINAPI_EXPORT void ReplaceResource(LPCSTR type, LPCSTR name, std::span<const BYTE> bytes);
 }  // namespace winapi

@@ -3,7 +3,16 @@
 #pragma once
 
 #if defined(_WIN32)
+// The DirectSound of the simulator's time: its buffer description is the
+// first, 20-byte form.
+#ifndef DIRECTSOUND_VERSION
+#define DIRECTSOUND_VERSION 0x0500
+#endif
 #include <windows.h>
+#include <mmsystem.h>
+#include <dsound.h>
 #else
 #include "winapi/kernel.h"
+#include "winapi/user.h"
+#include "winapi/dsound.h"
 #endif

@@ -103,7 +103,8 @@ TEST_P(FrameOrder, ModuleRoutinesExistAndDoNothing) {
     EXPECT_EQ(gauge::u32{header->version}, 0x262u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModule, FrameOrder, ::testing::Values("Gear.gau", "kivo-set.gau", "Qarv.Lumo.Ralt.gau", "probe.gau"));
+INSTANTIATE_TEST_SUITE_P(EveryModule, FrameOrder,
+                         ::testing::Values("Gear.gau", "kivo-set.gau", "Qarv.Lumo.Lights.gau", "Qarv.Lumo.Ralt.gau", "probe.gau"));
 
 // The probe's own steps run where the frame puts them.
 class ProbeSteps : public FrameOrder {};

@@ -82,4 +82,36 @@ TEST(ScenarioParser, NamesTheFileTheLineAndWhatIsWrong) {
     }
 }
 
+TEST(ScenarioParser, ReadsTheHostWindowAndSoundLines) {
+    const auto scenario = host::ParseScenario("window 98\nwindow 2000\nwindow none\nexpect sounds 4\n", "s.txt", ".");
+    const auto& c = scenario.commands;
+    ASSERT_EQ(c.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c[static_cast<std::size_t>(i)].kind, CommandKind::kWindow);
+    EXPECT_EQ(c[0].name, "98");
+    EXPECT_EQ(c[1].name, "2000");
+    EXPECT_EQ(c[2].name, "none");
+    EXPECT_EQ(c[3].kind, CommandKind::kExpectSounds);
+    EXPECT_EQ(c[3].count, 4);
+
+    const struct {
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"window", "s.txt:1: expected: window 98|2000|none"},
+        {"window 95", "s.txt:1: window '95' is not 98, 2000 or none"},
+        {"window 98 2000", "s.txt:1: expected: window 98|2000|none"},
+        {"expect sounds", "s.txt:1: expected: expect sounds COUNT"},
+        {"expect sounds -1", "s.txt:1: sound count must not be negative"},
+        {"expect sounds many", "s.txt:1: sound count 'many' is not a whole number"},
+    };
+    for (const auto& b : bad) {
+        try {
+            host::ParseScenario(b.text, "s.txt", ".");
+            ADD_FAILURE() << b.text << ": accepted";
+        } catch (const host::HostError& error) {
+            EXPECT_NE(std::string(error.what()).find(b.message), std::string::npos) << b.text << " -> " << error.what();
+        }
+    }
+}
+
 }  // namespace

@@ -47,6 +47,10 @@ Window Search(Display* display, Window parent, const std::string& prefix, int de
     return found;
 }
 
+// Windows come and go while the program starts (SDL makes short-lived ones):
+// a request about one that is gone fails that request, not the test.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 std::optional<std::filesystem::path> FindXvfb() {
@@ -89,6 +93,7 @@ XServer::XServer(const std::filesystem::path& xvfb) {
     name_ = ":" + number.substr(0, number.find('\n'));
     display_ = XOpenDisplay(name_.c_str());
     if (display_ == nullptr) throw std::runtime_error("cannot connect to Xvfb on " + name_);
+    XSetErrorHandler(IgnoreXError);
 }
 
 XServer::~XServer() {
@@ -102,7 +107,11 @@ XServer::~XServer() {
 Window XServer::WaitForWindow(const std::string& prefix, double seconds) {
     const auto until = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     while (Clock::now() < until) {
-        if (const Window found = Search(display_, DefaultRootWindow(display_), prefix, 0)) return found;
+        // Found twice in a row, a little apart: the window that stays.
+        if (const Window found = Search(display_, DefaultRootWindow(display_), prefix, 0)) {
+            Pause(100);
+            if (Search(display_, DefaultRootWindow(display_), prefix, 0) == found) return found;
+        }
         Pause(50);
     }
     return 0;

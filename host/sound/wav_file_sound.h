@@ -1,0 +1,30 @@
+// A sound device that writes what was played into a WAV file, on the host's
+// timeline of frames, so that a person can listen to a scenario.
+#pragma once
+
+#include <filesystem>
+
+#include "sound/wave_mixer.h"
+#include "winapi/dsound_backend.h"
+
+namespace host {
+
+class WavFileSound final : public winapi::dsound::Backend {
+public:
+    explicit WavFileSound(std::filesystem::path file) : file_(std::move(file)) {}
+
+    void Started(const winapi::dsound::BufferFacts& facts, std::span<const BYTE> memory, DWORD from, bool looping, double at) override;
+    void Stopped(const winapi::dsound::BufferFacts& facts, double at) override;
+
+    // Writes 0 to `end` seconds, and any sound still ringing after it. Throws HostError.
+    void Write(double end) const;
+    const std::filesystem::path& File() const { return file_; }
+    std::size_t SoundCount() const { return mixer_.SoundCount(); }
+    double Length(double end) const { return mixer_.Length(end); }
+
+private:
+    std::filesystem::path file_;
+    WaveMixer mixer_;
+};
+
+}  // namespace host
