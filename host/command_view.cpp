@@ -10,8 +10,11 @@
 #include "host_error.h"
 #include "live_feed.h"
 #include "live_panel.h"
+#include "host_window.h"
 #include "module_finder.h"
+#include "sdl_audio.h"
 #include "sdl_cursors.h"
+#include "sound/sound_choice.h"
 #include "sim_model.h"
 #include "viewer_screen.h"
 #include "virtual_clock.h"
@@ -158,6 +161,10 @@ int ViewCommand(const Arguments& args) {
 
     SdlSession sdl;
     PanelHost host;
+    // The light switches find the simulator's main window by class and title, and play their click through DirectSound.
+    host.SetHostWindow(HostWindowKind::kSimulator98);
+    SdlAudio audio(sdl.audio);
+    const SoundChoice sound(audio);
     std::unique_ptr<SimModel> model;
     if (a.model) {
         model = std::make_unique<SimModel>(host);
@@ -187,6 +194,10 @@ int ViewCommand(const Arguments& args) {
     for (const auto& gauge : panel.Layout().gauges) placed += gauge.placement != nullptr;
     std::cout << "view " << a.panel << ": " << placed << " of " << panel.Layout().gauges.size() << " gauges, panel " << panel.Size().width << " x "
               << panel.Size().height << ", window " << size.width << " x " << size.height << ", " << a.viewer.rate << " frames a second" << std::endl;
+    std::cout << "host window " << Describe(host.Window().Kind()) << "; sound "
+              << (audio.DeviceOpen() ? std::string("through SDL audio (") + SDL_GetCurrentAudioDriver() + ", " + std::to_string(audio.Rate()) + " Hz)"
+                                     : std::string("off"))
+              << std::endl;
     if (feed) std::cout << "feed listening on " << feed->Describe() << std::endl;
 
     VirtualClock clock(a.viewer.rate);

@@ -49,8 +49,9 @@ ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, SimModel* model, L
     options_.zoom = std::clamp(options_.zoom, 1, 8);
     previous_on_event_ = host_.on_event;
     host_.on_event = [this](const Event& event) {
-        if (previous_on_event_) previous_on_event_(event);
+        // The event first, then what the model made of it.
         Log("event " + Hex(event.id) + " value " + std::to_string(event.value));
+        if (previous_on_event_) previous_on_event_(event);
     };
     previous_on_warning_ = host_.on_warning;
     host_.on_warning = [this](const std::string& message) {
