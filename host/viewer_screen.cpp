@@ -11,6 +11,7 @@
 #include "png_writer.h"
 #include "renderer.h"
 #include "sim_model.h"
+#include "winapi/dsound_backend.h"
 
 namespace host {
 namespace {
@@ -96,6 +97,8 @@ void ViewerScreen::Frame() {
     if (feed_) feed_->Poll(host_.Variables());
     try {
         host_.RunFrame();
+        // The sound device keeps the viewer's clock, whatever its rate.
+        winapi::dsound::SetTime(static_cast<double>(frames_ + 1) / options_.rate);
     } catch (const HostError& error) {
         // A gauge that fails every frame is reported once.
         if (errors_seen_[error.what()]++ == 0) {
