@@ -44,8 +44,8 @@ constexpr const char* kViewUsage =
     "\n"
     "Keys: up/down pick a variable, left/right step it (shift: ten steps), enter\n"
     "types a value; pgup/pgdn altitude; p flight (profile, hold, manual), r restart,\n"
-    "u units, space pause, [ ] speed; o outline areas, c record clicks, h help,\n"
-    "s screenshot, q or esc quit.\n";
+    "u units, space pause, [ ] speed; o outline areas, c record clicks, v and e\n"
+    "show or hide the variables and the event log, h help, s screenshot, q or esc quit.\n";
 
 struct ViewArguments {
     CommonOptions common;

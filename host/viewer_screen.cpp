@@ -177,7 +177,7 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
     if (show_help_) {
         for (const char* help : {"up/down pick a variable, left/right step it", "  (shift: ten steps), enter: type a value",
                                  "pgup/pgdn: altitude +-10 m (manual flight)", "p flight  r restart  u units  space pause",
-                                 "[ ] speed  o areas  c record clicks", "s screenshot  q or esc quit"}) {
+                                 "[ ] speed  o areas  c record clicks", "v variables  e events", "s screenshot  q or esc quit"}) {
             text(0, help, kDim);
             next_line();
         }
@@ -190,9 +190,10 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
     }
     y += line_height / 2;
 
-    text(0, "variables", kHeading);
+    text(0, options_.variables ? "variables" : "variables (v shows them)", kHeading);
     next_line();
     catalogue_ = CatalogueFor(host_.Variables());
+    if (!options_.variables) catalogue_.clear();
     selected_ = std::clamp(selected_, 0, std::max(0, static_cast<int>(catalogue_.size()) - 1));
     for (int i = 0; i < static_cast<int>(catalogue_.size()); ++i) {
         const CatalogueEntry& entry = catalogue_[static_cast<std::size_t>(i)];
@@ -220,8 +221,9 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
     }
     y += line_height / 2;
 
-    text(0, "events", kHeading);
+    text(0, options_.events ? "events" : "events (e shows them)", kHeading);
     next_line();
+    if (!options_.events) return;
     const int room = std::max(0, (canvas.height - y) / line_height);
     const std::size_t first = log_.size() > static_cast<std::size_t>(room) ? log_.size() - static_cast<std::size_t>(room) : 0;
     for (std::size_t i = first; i < log_.size(); ++i) {
@@ -347,6 +349,8 @@ void ViewerScreen::Key(ViewerKey key, char c, bool shift) {
         case 'q': quit_ = true; break;
         case 'o': options_.outlines = !options_.outlines; break;
         case 'c': options_.record_clicks = !options_.record_clicks; break;
+        case 'v': options_.variables = !options_.variables; break;
+        case 'e': options_.events = !options_.events; break;
         case 'h': show_help_ = !show_help_; break;
         case 's': Screenshot(); break;
         case ' ': paused_ = !paused_; break;

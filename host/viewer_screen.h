@@ -29,6 +29,8 @@ struct ViewerOptions {
     int zoom = 2;        // window pixels per panel pixel, each way
     bool outlines = false;
     bool sidebar = true;
+    bool variables = true;  // the side bar lists the variables
+    bool events = true;     // and the event log
     bool record_clicks = false;
     std::filesystem::path record_file;  // recorded click lines are appended here too
 };
