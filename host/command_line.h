@@ -10,6 +10,7 @@ using Arguments = std::vector<std::string>;
 
 int RunCommand(const Arguments& args);     // gauge-host run
 int RenderCommand(const Arguments& args);  // gauge-host render
+int ViewCommand(const Arguments& args);    // gauge-host view
 int CheckCommand(const Arguments& args);   // gauge-host check
 
 // Options every command takes: where modules are looked for.

@@ -1,21 +1,27 @@
 #include <iostream>
+#include <optional>
 
 #include "command_line.h"
 #include "host_error.h"
 #include "module_finder.h"
 #include "panel_host.h"
+#include "panel_loader.h"
 #include "png_writer.h"
+#include "renderer.h"
+#include "sim_model.h"
 
 namespace host {
 namespace {
 
 constexpr const char* kRenderUsage =
-    "usage: gauge-host render MODULE [--set TOKEN=VALUE]... [--click X,Y]... [--frames N] -o FILE.png\n"
+    "usage: gauge-host render MODULE|PANEL.cfg [--set TOKEN=VALUE]... [--click X,Y]... [--frames N] [--model] -o FILE.png\n"
     "\n"
-    "Places the module's gauge alone, sets the variables, runs one frame, makes\n"
-    "the clicks (in gauge coordinates, each followed by a frame), runs N more\n"
-    "frames (default 0) and writes the gauge's picture as a PNG file.\n"
+    "Places the module's gauge alone, or every gauge of a panel file, sets the\n"
+    "variables, runs one frame, makes the clicks (in gauge or panel coordinates,\n"
+    "each followed by a frame), runs N more frames (default 0) and writes the\n"
+    "picture as a PNG file.\n"
     "\n"
+    "  --model            run the simulator model (its starting values, then the --set ones)\n"
     "  --set TOKEN=VALUE  set a variable before the gauge is placed (TOKEN decimal or 0x hex)\n"
     "  --click X,Y        click at a point of the gauge\n"
     "  --module-dir DIR   look for the module in DIR as well\n";
@@ -41,6 +47,7 @@ int RenderCommand(const Arguments& args) {
     std::vector<std::pair<std::uint32_t, double>> settings;
     std::vector<std::pair<int, int>> clicks;
     int frames = 0;
+    bool model = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const auto value = [&](const char* option) -> const std::string& {
@@ -63,6 +70,8 @@ int RenderCommand(const Arguments& args) {
             clicks.emplace_back(static_cast<int>(ToNumber(x, "--click")), static_cast<int>(ToNumber(y, "--click")));
         } else if (arg == "--frames") {
             frames = static_cast<int>(ToNumber(value("--frames"), "--frames"));
+        } else if (arg == "--model") {
+            model = true;
         } else if (arg == "-o" || arg == "--output") {
             output = value("-o");
         } else if (!arg.empty() && arg[0] == '-') {
@@ -80,16 +89,34 @@ int RenderCommand(const Arguments& args) {
     for (const auto& folder : common.module_folders) finder.AddFolder(folder);
     finder.AddDefaultFolders();
     PanelHost panel;
+    std::optional<SimModel> sim;
+    if (model) {
+        sim.emplace(panel);
+        sim->Start();
+    }
     for (const auto& [token, number] : settings) panel.Variables().SetFloat(token, number);
-    GaugePlacement& gauge = panel.Place(panel.Load(finder.Find(module_name, ".")), "", {0, 0});
-    panel.RunFrame();
+    const auto frame = [&] {
+        if (sim) sim->Advance(1.0 / 18.0);
+        panel.RunFrame();
+    };
+    std::optional<PanelFile> panel_file;
+    PanelLayout layout;
+    GaugePlacement* gauge = nullptr;
+    if (LooksLikePanelFile(module_name)) {
+        panel_file = ReadPanelFile(module_name);
+        layout = PlacePanel(panel, *panel_file, finder);
+    } else {
+        gauge = &panel.Place(panel.Load(finder.Find(module_name, ".")), "", {0, 0});
+    }
+    frame();
     for (const auto& [x, y] : clicks) {
         panel.Click(x, y);
-        panel.RunFrame();
+        frame();
     }
-    for (int i = 0; i < frames; ++i) panel.RunFrame();
-    WritePng(gauge.picture, output);
-    std::cout << "wrote " << output << " (" << gauge.picture.width << " x " << gauge.picture.height << ")\n";
+    for (int i = 0; i < frames; ++i) frame();
+    const Canvas picture = gauge ? gauge->picture : ComposePanel(panel.Placements(), layout.size.width, layout.size.height, panel_file->background);
+    WritePng(picture, output);
+    std::cout << "wrote " << output << " (" << picture.width << " x " << picture.height << ")\n";
     return 0;
 }
 

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <iostream>
 
 #include "command_line.h"
@@ -8,14 +9,17 @@ namespace host {
 namespace {
 
 constexpr const char* kRunUsage =
-    "usage: gauge-host run SCENARIO [--module-dir DIR]... [--out DIR] [--sound-out FILE.wav]\n"
+    "usage: gauge-host run [--panel PANEL.cfg] [--model] SCENARIO [--module-dir DIR]... [--out DIR] [--sound-out FILE.wav]\n"
     "\n"
     "Runs a scenario file line by line and prints what happens: gauges placed,\n"
     "clicks and the events they send, snapshots written. Exits 0 when every\n"
     "'expect' line holds, 1 when one fails or a line cannot be carried out.\n"
     "\n"
     "  --module-dir DIR   look for modules in DIR as well (after the scenario's folder)\n"
-    "  --out DIR          write snapshots into DIR (default: the current folder)\n"
+    "  --out DIR          write snapshots, animations and sheets into DIR (default: the current folder)\n"
+    "  --panel FILE       place the gauges of a panel file before the first line\n"
+    "  --model            run the simulator model from the start (before any gauge installs)\n"
+    "  --rate N           frames per second of virtual time for 'wait' and the model (default 18)\n"
     "  --sound-out FILE   write what the gauges played into FILE, a WAV file, on the\n"
     "                     timeline of the scenario's frames (18 frames a second)\n"
     "\n"
@@ -27,6 +31,9 @@ int RunCommand(const Arguments& args) {
     CommonOptions common;
     std::string scenario_file;
     std::filesystem::path out_folder = ".";
+    std::filesystem::path panel;
+    bool model = false;
+    double rate = 18.0;
     std::filesystem::path sound_out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
@@ -37,6 +44,16 @@ int RunCommand(const Arguments& args) {
         if (args[i] == "--out") {
             if (i + 1 >= args.size()) throw UsageError{"--out needs a folder"};
             out_folder = args[++i];
+        } else if (args[i] == "--panel") {
+            if (i + 1 >= args.size()) throw UsageError{"--panel needs a panel file"};
+            panel = args[++i];
+        } else if (args[i] == "--model") {
+            model = true;
+        } else if (args[i] == "--rate") {
+            if (i + 1 >= args.size()) throw UsageError{"--rate needs a number"};
+            char* end = nullptr;
+            rate = std::strtod(args[++i].c_str(), &end);
+            if (*end != '\0' || !(rate >= 1 && rate <= 1000)) throw UsageError{"--rate: frames a second from 1 to 1000, not '" + args[i] + "'"};
         } else if (args[i] == "--sound-out") {
             if (i + 1 >= args.size()) throw UsageError{"--sound-out needs a file"};
             sound_out = args[++i];
@@ -54,7 +71,9 @@ int RunCommand(const Arguments& args) {
     for (const auto& folder : common.module_folders) finder.AddFolder(folder);
     finder.AddDefaultFolders();
     const Scenario scenario = ReadScenario(scenario_file);
-    const RunOutcome outcome = RunScenario(scenario, {.finder = finder, .output_folder = out_folder, .sound_out = sound_out}, std::cout, std::cerr);
+    const RunOutcome outcome = RunScenario(
+        scenario, {.finder = finder, .output_folder = out_folder, .sound_out = sound_out, .panel = panel, .model = model, .rate = rate}, std::cout,
+        std::cerr);
     if (outcome.failures > 0) {
         std::cout << outcome.failures << " of " << outcome.expectations << " expectations failed\n";
         return 1;

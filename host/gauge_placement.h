@@ -28,9 +28,15 @@ struct GaugePlacement {
     bool mouse_registered = false;
     Canvas picture;  // what the last draw plotted, gauge-sized
     DrawList drawn;  // how `picture` was drawn, so an unchanged frame is skipped
+    gauge::PixelSize shown_size{};  // the size the panel shows the gauge at; zero for the picture's own
 
     gauge::ElementHeader* Root() const { return header->elements[0]; }
     gauge::PixelSize Size() const { return {picture.width, picture.height}; }
+    gauge::PixelSize DrawnSize() const { return shown_size.width > 0 && shown_size.height > 0 ? shown_size : Size(); }
+    // The gauge pixel shown at a panel point (sampled at the panel pixel's centre); false outside the gauge.
+    bool PanelToGauge(int panel_x, int panel_y, gauge::PixelPoint& point) const;
+    // The panel pixel that shows the centre of a gauge pixel.
+    gauge::PixelPoint GaugeToPanel(int gauge_x, int gauge_y) const;
     ElementRecord* Find(const gauge::ElementHeader* element);
     bool Live() const { return state == PlacementState::kInstalled || state == PlacementState::kRunning; }
 };

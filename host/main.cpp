@@ -14,7 +14,8 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  run SCENARIO      run a scenario file: place gauges, set variables, click, check\n"
-    "  render MODULE     draw one gauge to a PNG file\n"
+    "  render MODULE     draw one gauge, or a panel file's gauges, to a PNG file\n"
+    "  view PANEL.cfg    show a panel file's gauges working in a window\n"
     "  check MODULE...   check a module's static records without running it\n"
     "\n"
     "'gauge-host COMMAND --help' describes each command.\n";
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     try {
         if (args[0] == "run") return host::RunCommand(rest);
         if (args[0] == "render") return host::RenderCommand(rest);
+        if (args[0] == "view") return host::ViewCommand(rest);
         if (args[0] == "check") return host::CheckCommand(rest);
         throw host::UsageError{"unknown command '" + args[0] + "'"};
     } catch (const host::UsageError& error) {

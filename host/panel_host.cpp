@@ -56,6 +56,25 @@ GaugePlacement* PanelHost::FindPlacement(const std::string& name) {
     return nullptr;
 }
 
+void PanelHost::Remove(GaugePlacement& placement) {
+    if (placement.Live()) throw HostError("gauge \"" + placement.name + "\" is still live; kill it before taking it off the panel");
+    std::erase_if(placements_, [&](const std::unique_ptr<GaugePlacement>& held) { return held.get() == &placement; });
+}
+
+void PanelHost::MoveTo(GaugePlacement& placement, std::size_t index) {
+    const auto found = std::find_if(placements_.begin(), placements_.end(), [&](const auto& held) { return held.get() == &placement; });
+    if (found == placements_.end()) return;
+    std::unique_ptr<GaugePlacement> held = std::move(*found);
+    placements_.erase(found);
+    placements_.insert(placements_.begin() + static_cast<std::ptrdiff_t>(std::min(index, placements_.size())), std::move(held));
+}
+
+void PanelHost::Unload(LoadedModule& module) {
+    for (const auto& placement : placements_)
+        if (placement->module == &module) throw HostError(module.FileName() + ": gauge \"" + placement->name + "\" is still on the panel");
+    std::erase_if(modules_, [&](const auto& entry) { return entry.second.get() == &module; });
+}
+
 GaugePlacement& PanelHost::Place(LoadedModule& module, const std::string& gauge_name, gauge::PixelPoint at, const std::string& name) {
     gauge::GaugeHeader* header = gauge_name.empty() ? module.Gauges().front() : module.FindGauge(gauge_name);
     if (header == nullptr) throw HostError(module.FileName() + ": has no gauge \"" + gauge_name + "\"");
@@ -126,12 +145,11 @@ ClickResult PanelHost::Target(int panel_x, int panel_y) {
     ClickResult result;
     for (auto it = placements_.rbegin(); it != placements_.rend(); ++it) {
         GaugePlacement& placement = **it;
-        if (!placement.Live()) continue;
-        const int x = panel_x - placement.at.x, y = panel_y - placement.at.y;
-        const gauge::PixelSize size = placement.Size();
-        if (x < 0 || y < 0 || x >= size.width || y >= size.height) continue;
+        gauge::PixelPoint point{};
+        if (!placement.Live() || !placement.PanelToGauge(panel_x, panel_y, point)) continue;
         result.placement = &placement;
-        if (placement.mouse_installed) result.area = placement.mouse.ChildAt(x, y);
+        result.point = point;
+        if (placement.mouse_installed) result.area = placement.mouse.ChildAt(point.x, point.y);
         return result;
     }
     return result;
@@ -143,7 +161,7 @@ ClickResult PanelHost::Click(int panel_x, int panel_y) {
     gauge::MouseRect& rect = *result.area->rect;
     if (rect.callback == nullptr || (rect.mouse_flags & kLeftButtonDown) == 0) return result;
     GaugePlacement& placement = *result.placement;
-    gauge::ClickPoint point{panel_x - placement.at.x, panel_y - placement.at.y};
+    gauge::ClickPoint point{result.point.x, result.point.y};
     CallModule(placement, "mouse callback", [&] { result.result = rect.callback(&point, kLeftButtonDown); });
     result.called = true;
     return result;

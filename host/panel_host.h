@@ -26,6 +26,7 @@ struct Event {
 
 struct ClickResult {
     GaugePlacement* placement = nullptr;  // the gauge under the point, if any
+    gauge::PixelPoint point{};            // the point in the gauge's own coordinates
     const MouseArea* area = nullptr;      // the child area hit, if any
     bool called = false;                  // whether its callback ran
     std::int32_t result = 0;              // what the callback returned
@@ -50,6 +51,12 @@ public:
     // Places a gauge of `module` (the first when `gauge_name` is empty) and runs its install and initialize.
     GaugePlacement& Place(LoadedModule& module, const std::string& gauge_name, gauge::PixelPoint at, const std::string& name = {});
     GaugePlacement* FindPlacement(const std::string& name);
+    // Takes a gauge that is not live (killed, or refused at install) off the panel.
+    void Remove(GaugePlacement& placement);
+    // Moves a gauge to `index` in the placing (and drawing) order.
+    void MoveTo(GaugePlacement& placement, std::size_t index);
+    // Unloads a module that no gauge on the panel comes from any more.
+    void Unload(LoadedModule& module);
     const std::vector<std::unique_ptr<GaugePlacement>>& Placements() const { return placements_; }
 
     void Update(GaugePlacement& placement);
@@ -69,7 +76,8 @@ public:
     const HostWindow& Window() const { return window_; }
 
     // The gauge and child area that a click at a panel point would reach: the
-    // topmost live gauge there, and its first child area holding the point.
+    // topmost live gauge there, and its first child area holding the point
+    // (mapped back into the gauge's own coordinates when it is drawn scaled).
     ClickResult Target(int panel_x, int panel_y);
     // A left-button press at a panel point, delivered to Target's area while its list is registered.
     ClickResult Click(int panel_x, int panel_y);

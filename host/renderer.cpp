@@ -8,6 +8,7 @@
 #include "blit.h"
 #include "moving_image_drawing.h"
 #include "needle_drawing.h"
+#include "picture_scaler.h"
 
 namespace host {
 namespace {
@@ -162,11 +163,28 @@ bool DrawGauge(GaugePlacement& placement) {
     return true;
 }
 
-Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height) {
-    Canvas panel(width, height);
-    for (const auto& placement : placements)
-        if (placement->Live()) CopyCanvas(panel, placement->picture, placement->at.x, placement->at.y);
+Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height, Rgb background) {
+    Canvas panel(width, height, background);
+    for (const auto& placement : placements) {
+        if (!placement->Live()) continue;
+        const gauge::PixelSize size = placement->DrawnSize();
+        if (size.width == placement->picture.width && size.height == placement->picture.height)
+            CopyCanvas(panel, placement->picture, placement->at.x, placement->at.y);
+        else
+            CopyCanvas(panel, ScalePicture(placement->picture, size.width, size.height), placement->at.x, placement->at.y);
+    }
     return panel;
+}
+
+gauge::PixelSize PanelExtent(const std::vector<std::unique_ptr<GaugePlacement>>& placements) {
+    gauge::PixelSize extent{0, 0};
+    for (const auto& placement : placements) {
+        if (!placement->Live()) continue;
+        const gauge::PixelSize size = placement->DrawnSize();
+        extent.width = std::max(extent.width, placement->at.x + size.width);
+        extent.height = std::max(extent.height, placement->at.y + size.height);
+    }
+    return extent;
 }
 
 }  // namespace host

@@ -24,7 +24,11 @@ bool DrawGauge(GaugePlacement& placement);
 // rounds below 0, or NaN. Modes 1 and 2 always show their first picture.
 std::optional<std::size_t> IconPictureIndex(std::uint32_t mode, std::size_t picture_count, double value);
 
-// Every live gauge's last picture at its panel position, in placing order, on a black canvas.
-Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height);
+// Every live gauge's last picture at its panel position and drawn size
+// (scaled by ScalePicture), in placing order, on a canvas of the background colour.
+Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height, Rgb background = 0);
+
+// The smallest panel that holds every live gauge at its drawn size.
+gauge::PixelSize PanelExtent(const std::vector<std::unique_ptr<GaugePlacement>>& placements);
 
 }  // namespace host

@@ -31,6 +31,17 @@ enum class CommandKind {
     kExpectHidden,
     kExpectShown,
     kExpectValue,
+    kPanel,
+    kModelOn,
+    kModelUnits,
+    kRate,
+    kWait,
+    kWaitUntil,
+    kClickGauge,
+    kRecord,
+    kRecordEnd,
+    kMoment,
+    kSheet,
     kWindow,
     kExpectSounds,
 };
@@ -55,6 +66,8 @@ struct Command {
     int x = 0, y = 0;
     int count = 1;
     ElementSelector element;
+    bool flag = false;               // panel: allow-missing; model units: metres
+    std::vector<Command> condition;  // wait until: the expectation waited for
 };
 
 struct Scenario {
@@ -73,6 +86,9 @@ struct RunOptions {
     const ModuleFinder& finder;
     std::filesystem::path output_folder;  // where snapshots go unless their path is absolute
     std::filesystem::path sound_out;      // where what was played is written as WAV; empty for nowhere
+    std::filesystem::path panel;          // a panel file placed before the first line, if any
+    bool model = false;                   // the simulator model runs from the start
+    double rate = 18.0;                   // frames per second of virtual time
 };
 
 struct RunOutcome {

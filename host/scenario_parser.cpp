@@ -110,6 +110,38 @@ Command ParseExpect(const std::vector<std::string>& words, Command command) {
     return command;
 }
 
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// wait SECONDS | wait [up to SECONDS] until EXPECTATION
+void ParseWait(const std::vector<std::string>& words, Command& command) {
+    const char* usage = "wait SECONDS | wait [up to SECONDS] until var|named|value|shown|hidden ...";
+    if (words.size() == 2) {
+        command.kind = CommandKind::kWait;
+        command.value = ParseValue(words[1], "seconds");
+        if (!(command.value >= 0 && command.value <= 86400)) throw LineError{"wait: seconds from 0 to 86400"};
+        return;
+    }
+    std::size_t until = 1;
+    command.value = 600.0;
+    if (words.size() > 4 && words[1] == "up" && words[2] == "to") {
+        command.value = ParseValue(words[3], "seconds");
+        if (!(command.value > 0 && command.value <= 86400)) throw LineError{"wait up to: seconds from 0 to 86400"};
+        until = 4;
+    }
+    if (words.size() <= until + 1 || words[until] != "until") throw LineError{std::string("expected: ") + usage};
+    std::vector<std::string> expectation{"expect"};
+    expectation.insert(expectation.end(), words.begin() + static_cast<std::ptrdiff_t>(until) + 1, words.end());
+    Command condition = ParseExpect(expectation, command);
+    if (condition.kind == CommandKind::kExpectEvent || condition.kind == CommandKind::kExpectNoEvents)
+        throw LineError{"wait until takes var, named, value, shown or hidden"};
+    command.kind = CommandKind::kWaitUntil;
+    command.condition.push_back(std::move(condition));
+}
+
 Command ParseLine(const std::vector<std::string>& words, Command command) {
     const std::string& verb = words[0];
     if (verb == "place") {
@@ -141,10 +173,62 @@ Command ParseLine(const std::vector<std::string>& words, Command command) {
         command.name = words[1];
         if (words.size() == 3) command.value = ParseValue(words[2], "value");
     } else if (verb == "click") {
-        Need(words, 3, 3, "click X Y");
-        command.kind = CommandKind::kClick;
-        command.x = ParseInt(words[1], "x");
-        command.y = ParseInt(words[2], "y");
+        Need(words, 3, 4, "click X Y | click GAUGE X Y");
+        command.kind = words.size() == 3 ? CommandKind::kClick : CommandKind::kClickGauge;
+        if (words.size() == 4) command.name = words[1];
+        command.x = ParseInt(words[words.size() - 2], "x");
+        command.y = ParseInt(words[words.size() - 1], "y");
+    } else if (verb == "panel") {
+        if (!(words.size() == 2 || (words.size() == 3 && words[2] == "allow-missing"))) throw LineError{"expected: panel FILE.cfg [allow-missing]"};
+        command.kind = CommandKind::kPanel;
+        command.name = words[1];
+        command.flag = words.size() == 3;
+    } else if (verb == "model") {
+        if (words.size() >= 2 && words[1] == "on") {
+            Need(words, 2, 3, "model on [PROFILE]");
+            command.kind = CommandKind::kModelOn;
+            if (words.size() == 3) command.name = words[2];
+        } else if (words.size() == 3 && words[1] == "units" && (words[2] == "metres" || words[2] == "feet")) {
+            command.kind = CommandKind::kModelUnits;
+            command.flag = words[2] == "metres";
+        } else {
+            throw LineError{"expected: model on [PROFILE] | model units metres|feet"};
+        }
+    } else if (verb == "rate") {
+        Need(words, 2, 2, "rate FRAMES-PER-SECOND");
+        command.kind = CommandKind::kRate;
+        command.value = ParseValue(words[1], "rate");
+        if (!(command.value >= 1 && command.value <= 1000)) throw LineError{"the rate must be from 1 to 1000 frames a second"};
+    } else if (verb == "wait") {
+        ParseWait(words, command);
+    } else if (verb == "record") {
+        if (words.size() == 2 && words[1] == "end") {
+            command.kind = CommandKind::kRecordEnd;
+        } else {
+            // record FILE.gif [every N] [delay CENTISECONDS]
+            if (words.size() < 2 || words.size() % 2 != 0) throw LineError{"expected: record FILE.gif [every N] [delay CENTISECONDS] | record end"};
+            command.kind = CommandKind::kRecord;
+            command.name = words[1];
+            command.count = 1;
+            command.figure = 0;
+            for (std::size_t i = 2; i < words.size(); i += 2) {
+                if (words[i] == "every") command.count = ParseInt(words[i + 1], "frame count");
+                else if (words[i] == "delay") command.figure = ParseUnsigned(words[i + 1], "delay");
+                else throw LineError{"expected: record FILE.gif [every N] [delay CENTISECONDS]"};
+            }
+            if (command.count < 1) throw LineError{"record every: the count must be 1 or more"};
+            if (command.figure > 65535) throw LineError{"record delay: at most 65535 hundredths of a second"};
+        }
+    } else if (verb == "moment") {
+        if (words.size() < 2) throw LineError{"expected: moment CAPTION"};
+        command.kind = CommandKind::kMoment;
+        command.name = Trim(command.text.substr(command.text.find("moment") + 6));
+    } else if (verb == "sheet") {
+        if (!(words.size() == 2 || (words.size() == 4 && words[2] == "columns"))) throw LineError{"expected: sheet FILE.png [columns N]"};
+        command.kind = CommandKind::kSheet;
+        command.name = words[1];
+        command.count = words.size() == 4 ? ParseInt(words[3], "columns") : 2;
+        if (command.count < 1) throw LineError{"sheet columns: 1 or more"};
     } else if (verb == "frame" || verb == "frames") {
         Need(words, 1, 2, "frame [COUNT]");
         command.kind = CommandKind::kFrame;

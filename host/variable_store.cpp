@@ -1,5 +1,6 @@
 #include "variable_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host {
@@ -33,6 +34,13 @@ std::uint32_t VariableStore::Raw32(std::uint32_t token) const {
     std::uint32_t figure;
     std::memcpy(&figure, raw.data(), sizeof figure);
     return figure;
+}
+
+std::vector<std::uint32_t> VariableStore::Tokens() const {
+    std::vector<std::uint32_t> tokens;
+    for (const auto& [token, raw] : tokens_) tokens.push_back(token);
+    std::sort(tokens.begin(), tokens.end());
+    return tokens;
 }
 
 double* VariableStore::Register(const std::string& name, double value) {

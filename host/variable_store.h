@@ -22,6 +22,7 @@ public:
     RawValue Raw(std::uint32_t token) const;  // all zero for a token never set
     double Float(std::uint32_t token) const;
     std::uint32_t Raw32(std::uint32_t token) const;
+    std::vector<std::uint32_t> Tokens() const;  // every token ever set, in rising order
 
     // Registers `name` with 8 bytes of storage that stay put for the store's life.
     // Registering a name again only sets its value.

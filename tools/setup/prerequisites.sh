@@ -10,6 +10,12 @@ libgtest-dev
 libgmock-dev
 libbenchmark-dev
 libpng-dev
+libgif-dev
+libsdl2-dev
+libx11-dev
+libxtst-dev
+libxfixes-dev
+xvfb
 libpixman-1-dev
 clang
 libclang-rt-dev

@@ -1,0 +1,54 @@
+#include "area_outlines.h"
+
+#include <cstdio>
+#include <cstdint>
+
+#include "pixel_font.h"
+
+namespace host {
+namespace {
+
+int Scale(int offset, int from, int to) { return static_cast<int>(static_cast<std::int64_t>(offset) * to / (from > 0 ? from : 1)); }
+
+void Outline(Canvas& canvas, const Rect& rect, Rgb colour, bool dashed) {
+    const auto plot = [&](int x, int y, int along) {
+        if ((!dashed || (along / 3) % 2 == 0) && canvas.Inside(x, y)) canvas.At(x, y) = colour;
+    };
+    for (int x = rect.x; x < rect.x + rect.width; ++x) plot(x, rect.y, x), plot(x, rect.y + rect.height - 1, x);
+    for (int y = rect.y; y < rect.y + rect.height; ++y) plot(rect.x, y, y), plot(rect.x + rect.width - 1, y, y);
+}
+
+}  // namespace
+
+Rgb OutlineColour(int depth, bool child) {
+    static constexpr Rgb kByDepth[] = {0xB0B0B0, 0x40D0FF, 0xFFD040, 0xFF60FF};
+    const Rgb colour = kByDepth[depth % 4];
+    return child ? colour : ((colour >> 1) & 0x7F7F7F);
+}
+
+Rect AreaOnPanel(const GaugePlacement& placement, const Rect& bounds) {
+    const gauge::PixelSize shown = placement.DrawnSize(), own = placement.Size();
+    const int x0 = placement.at.x + Scale(bounds.x, own.width, shown.width);
+    const int y0 = placement.at.y + Scale(bounds.y, own.height, shown.height);
+    const int x1 = placement.at.x + Scale(bounds.x + bounds.width, own.width, shown.width);
+    const int y1 = placement.at.y + Scale(bounds.y + bounds.height, own.height, shown.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, int zoom, int left, int top) {
+    for (const auto& placement : placements) {
+        if (!placement->Live() || !placement->mouse_installed) continue;
+        for (const MouseArea& area : placement->mouse.Areas()) {
+            const Rect on_panel = AreaOnPanel(*placement, area.bounds);
+            const Rect rect{left + on_panel.x * zoom, top + on_panel.y * zoom, on_panel.width * zoom, on_panel.height * zoom};
+            const Rgb colour = OutlineColour(area.depth, area.child);
+            Outline(canvas, rect, colour, !area.child);
+            char label[32] = "";
+            if (area.child) std::snprintf(label, sizeof label, "c%d", area.rect->cursor);
+            else if (area.rect->help_id != 0) std::snprintf(label, sizeof label, "h%X", area.rect->help_id);
+            if (label[0] != '\0') DrawText(canvas, rect.x + 2, rect.y + 2, label, colour);
+        }
+    }
+}
+
+}  // namespace host

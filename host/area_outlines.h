@@ -1,0 +1,23 @@
+// Draws every mouse area of the live gauges over a picture of the panel:
+// nested areas in the colour of their depth, each child with its cursor
+// number and each parent that has one with its help id.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "canvas.h"
+#include "gauge_placement.h"
+
+namespace host {
+
+// `zoom`: panel pixels are zoom x zoom pixels of `canvas`, the panel's corner at (left, top).
+void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, int zoom, int left = 0, int top = 0);
+
+// The colour of an area's outline at a nesting depth.
+Rgb OutlineColour(int depth, bool child);
+
+// An area's rectangle in panel coordinates, for a gauge drawn at another size.
+Rect AreaOnPanel(const GaugePlacement& placement, const Rect& bounds);
+
+}  // namespace host

@@ -1,0 +1,37 @@
+// The frames of an animation, kept as the rectangles that changed.
+#include <algorithm>
+
+#include "gif_recorder.h"
+#include "host_error.h"
+
+namespace host {
+
+void GifRecorder::Add(const Canvas& frame, int delay) {
+    delay = std::clamp(delay, 1, 65535);
+    if (patches_.empty()) {
+        width_ = frame.width, height_ = frame.height;
+        patches_.push_back({0, 0, frame.width, frame.height, delay, frame.pixels});
+        last_ = frame;
+        return;
+    }
+    if (frame.width != width_ || frame.height != height_)
+        throw HostError("animation frame " + std::to_string(patches_.size() + 1) + " is " + std::to_string(frame.width) + " x " +
+                        std::to_string(frame.height) + ", not " + std::to_string(width_) + " x " + std::to_string(height_) + " like the first");
+    int left = width_, top = height_, right = -1, bottom = -1;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (frame.At(x, y) != last_.At(x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    if (right < 0) {
+        // Nothing moved: the picture before simply stays up longer.
+        patches_.back().delay = std::min(patches_.back().delay + delay, 65535);
+        return;
+    }
+    Patch patch{left, top, right - left + 1, bottom - top + 1, delay, {}};
+    patch.pixels.reserve(static_cast<std::size_t>(patch.width) * static_cast<std::size_t>(patch.height));
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) patch.pixels.push_back(frame.At(x, y));
+    patches_.push_back(std::move(patch));
+    last_ = frame;
+}
+
+}  // namespace host

@@ -1,0 +1,38 @@
+// Records panel pictures as an animated GIF (giflib). Frames are kept as the
+// rectangle that changed since the one before, so a long flight stays small
+// in memory; the palette is made when the file is written.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "canvas.h"
+
+namespace host {
+
+class GifRecorder {
+public:
+    // Every frame must have the first frame's size; `delay` in hundredths of a second.
+    void Add(const Canvas& frame, int delay);
+    std::size_t FrameCount() const { return patches_.size(); }
+    bool Empty() const { return patches_.empty(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Writes the animation, looping for ever; throws HostError naming the file.
+    // Up to 256 colours are kept exactly; more are reduced by median cut.
+    void Write(const std::filesystem::path& file) const;
+
+private:
+    struct Patch {
+        int x = 0, y = 0, width = 0, height = 0;
+        int delay = 0;
+        std::vector<Rgb> pixels;
+    };
+
+    int width_ = 0, height_ = 0;
+    Canvas last_;
+    std::vector<Patch> patches_;
+};
+
+}  // namespace host

@@ -1,0 +1,58 @@
+// A panel file's gauges kept on a host while their module files may change:
+// each module is loaded from a private copy, and a module whose file was
+// rebuilt is loaded again and its gauges killed and installed anew, while the
+// host's variables stay as they are.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "module_copies.h"
+#include "panel_loader.h"
+
+namespace host {
+
+class LivePanel {
+public:
+    LivePanel(PanelHost& host, PanelFile panel, const ModuleFinder& finder);
+    LivePanel(const LivePanel&) = delete;
+    LivePanel& operator=(const LivePanel&) = delete;
+
+    // Places every gauge; one that cannot be placed is left out with a warning.
+    void Load();
+    const PanelFile& File() const { return panel_; }
+    gauge::PixelSize Size() const { return layout_.size; }
+    const PanelLayout& Layout() const { return layout_; }
+
+    // Reloads the modules whose files changed since they were loaded and have
+    // stayed the same since the last call (so that a file being written is not
+    // read half-way). Returns the module files reloaded.
+    std::vector<std::filesystem::path> ReloadChanged();
+    // Loads the module file again now and puts its gauges back; throws HostError
+    // (the old gauges stay) when the new file cannot be loaded.
+    void Reload(const std::filesystem::path& module_file);
+
+    std::function<void(const std::string&)> on_note;
+
+private:
+    struct Watched {
+        FileStamp loaded;  // the file as it was copied
+        FileStamp seen;    // the file at the last check
+        std::filesystem::path copy;
+    };
+
+    std::filesystem::path LoadCopy(const std::filesystem::path& module_file);
+    void Note(const std::string& text);
+
+    PanelHost& host_;
+    PanelFile panel_;
+    const ModuleFinder& finder_;
+    ModuleCopies copies_;
+    PanelLayout layout_;
+    std::map<std::filesystem::path, Watched> watched_;  // by the file the panel names
+};
+
+}  // namespace host

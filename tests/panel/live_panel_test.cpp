@@ -1,0 +1,111 @@
+// Hot reload: a rebuilt module file is really loaded anew, its gauge goes back
+// where it was, and the variables stay as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "live_panel.h"
+#include "module_finder.h"
+#include "module_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Reload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("live-panel-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(folder_);
+        Install("reload-1.gau");
+        fs::copy_file(testing_support::ModulePath("Gear.gau"), folder_ / "Gear.gau");
+        std::ofstream(folder_ / "panel.cfg") << "[Window00]\n"
+                                                "gauge00=Gear!Zul_Gear_Handle, 0, 0, 65\n"
+                                                "gauge01=Reload!Reload_Probe, 70, 0, 65\n"
+                                                "gauge02=Gear!Zul_Gear_Handle, 140, 0, 65\n";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // Puts a build where the panel finds "Reload.gau", newer than the one before.
+    void Install(const char* build) {
+        const auto target = folder_ / "Reload.gau";
+        const auto before = fs::exists(target) ? fs::last_write_time(target) : fs::file_time_type::clock::now();
+        fs::copy_file(testing_support::ModulePath(build), target, fs::copy_options::overwrite_existing);
+        fs::last_write_time(target, before + std::chrono::seconds(2));
+    }
+
+    host::Event ClickProbe(host::PanelHost& host) {
+        const std::size_t before = host.Events().size();
+        host.Click(100, 50);
+        EXPECT_EQ(host.Events().size(), before + 1);
+        return host.Events().empty() ? host::Event{} : host.Events().back();
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(Reload, ARebuiltModuleIsLoadedAnewWhereItWasWithTheVariablesKept) {
+    host::PanelHost host;
+    host::ModuleFinder finder;
+    host::LivePanel panel(host, host::ReadPanelFile(folder_ / "panel.cfg"), finder);
+    panel.Load();
+    host.Variables().SetFloat(73, 1234.5);
+    host.Variables().Register("VOR1_FREQ", 111.3);
+    host.RunFrame();
+    EXPECT_EQ(ClickProbe(host).id, 1u);
+    EXPECT_EQ(ClickProbe(host).value, 2u);
+    // The module is loaded from a private copy, not from the panel's folder.
+    EXPECT_NE(host.Placements()[1]->module->Path().parent_path(), folder_);
+    EXPECT_TRUE(panel.ReloadChanged().empty());
+
+    Install("reload-2.gau");
+    EXPECT_TRUE(panel.ReloadChanged().empty()) << "reloaded a file that may still be being written";
+    const auto reloaded = panel.ReloadChanged();
+    ASSERT_EQ(reloaded.size(), 1u);
+    EXPECT_EQ(reloaded[0].filename(), "Reload.gau");
+
+    host.RunFrame();
+    ASSERT_EQ(host.Placements().size(), 3u);
+    EXPECT_EQ(host.Placements()[1]->name, "Reload_Probe");  // still second in the drawing order
+    EXPECT_EQ(host.Placements()[1]->at.x, 70);
+    const host::Event fresh = ClickProbe(host);
+    EXPECT_EQ(fresh.id, 2u);     // the new build's code
+    EXPECT_EQ(fresh.value, 1u);  // and a fresh module: its click count starts again
+    EXPECT_EQ(host.Variables().Float(73), 1234.5);
+    EXPECT_EQ(*host.Variables().Named("VOR1_FREQ"), 111.3);
+    // The gauges of the other module were left alone.
+    EXPECT_EQ(host.Placements()[0]->state, host::PlacementState::kRunning);
+    EXPECT_TRUE(panel.ReloadChanged().empty());
+}
+
+TEST_F(Reload, AFileThatDoesNotLoadLeavesTheOldGaugeRunning) {
+    host::PanelHost host;
+    std::vector<std::string> warnings;
+    host.on_warning = [&](const std::string& message) { warnings.push_back(message); };
+    host::ModuleFinder finder;
+    host::LivePanel panel(host, host::ReadPanelFile(folder_ / "panel.cfg"), finder);
+    panel.Load();
+    host.RunFrame();
+
+    const auto target = folder_ / "Reload.gau";
+    const auto before = fs::last_write_time(target);
+    std::ofstream(target, std::ios::trunc) << "half a build";
+    fs::last_write_time(target, before + std::chrono::seconds(2));
+    panel.ReloadChanged();
+    EXPECT_TRUE(panel.ReloadChanged().empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("reload: "), std::string::npos);
+    EXPECT_NE(warnings[0].find("not a loadable module"), std::string::npos) << warnings[0];
+    EXPECT_EQ(ClickProbe(host).id, 1u);
+    // The failure is reported once; the next good build loads.
+    EXPECT_TRUE(panel.ReloadChanged().empty());
+    EXPECT_EQ(warnings.size(), 1u);
+    Install("reload-2.gau");
+    panel.ReloadChanged();
+    EXPECT_EQ(panel.ReloadChanged().size(), 1u);
+    host.RunFrame();
+    EXPECT_EQ(ClickProbe(host).id, 2u);
+}
+
+}  // namespace
