@@ -22,7 +22,8 @@ TEST_F(Model, StartsWithTheNamedFrequenciesRegisteredAndTheReceiversTuned) {
     for (const char* name : host::kFrequencyNames) {
         gauge::ModuleVar var{};
         panel.InitializeVarByName(&var, name);
-        EXPECT_NE(var.value_ptr, nullptr) << name;
+        const void* storage = var.value_ptr;  // copied: a packed pointer field
+        EXPECT_NE(storage, nullptr) << name;
     }
     EXPECT_EQ(panel.Variables().Raw32(sim::kAdfMain), 0x0344u);
     EXPECT_EQ(panel.Variables().Raw32(sim::kAdfExtension), 0x0005u);
