@@ -91,6 +91,8 @@ void Bitmap::FindRuns() {
     row_starts.assign(1, 0);
     first_drawn_row = height;
     end_drawn_row = 0;
+    first_drawn_column = width;
+    end_drawn_column = 0;
     for (int y = 0; y < height; ++y) {
         const Rgb* row = Row(y);
         for (int x = 0; x < width;) {
@@ -101,6 +103,8 @@ void Bitmap::FindRuns() {
             const int start = x;
             while (x < width && row[x] != 0) ++x;
             runs.push_back({start, x - start});
+            first_drawn_column = std::min(first_drawn_column, start);
+            end_drawn_column = std::max(end_drawn_column, x);
         }
         if (runs.size() > row_starts.back()) {
             first_drawn_row = std::min(first_drawn_row, y);

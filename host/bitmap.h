@@ -25,7 +25,8 @@ struct Bitmap {
     // parts: row y's runs are runs[row_starts[y]] up to runs[row_starts[y + 1]].
     std::vector<PixelRun> runs;
     std::vector<std::uint32_t> row_starts;
-    int first_drawn_row = 0, end_drawn_row = 0;  // the rows that have runs lie in between
+    int first_drawn_row = 0, end_drawn_row = 0;        // the rows that have runs lie in between
+    int first_drawn_column = 0, end_drawn_column = 0;  // and the columns
     bool plain = false;  // every pixel is `plain_colour` (a black background, say)
     bool solid = false;  // no pixel is black: a keyed copy is a plain copy
     Rgb plain_colour = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace host {
@@ -10,17 +11,20 @@ namespace {
 // The turn from one direction to another taken the shorter way, in [-pi, pi].
 double ShorterTurn(double from, double to) { return std::remainder(to - from, 2.0 * std::numbers::pi); }
 
-// Narrows [from, to] to the d for which lo <= a + k * d < hi.
-void Narrow(double a, double k, double lo, double hi, double& from, double& to) {
+// Narrows [from, to] to the d for which lo <= a + k * d < hi; `inverse` is 1 / k.
+void Narrow(double a, double k, double inverse, double lo, double hi, double& from, double& to) {
     if (std::fabs(k) < 1e-12) {
         if (!(a >= lo && a < hi)) to = from - 1.0;
         return;
     }
-    double t0 = (lo - a) / k, t1 = (hi - a) / k;
+    double t0 = (lo - a) * inverse, t1 = (hi - a) * inverse;
     if (t0 > t1) std::swap(t0, t1);
     from = std::max(from, t0);
     to = std::min(to, t1);
 }
+
+constexpr double kFixedOne = 4294967296.0;  // 2^32
+constexpr double kFixedLimit = 1 << 20;      // far beyond any picture, far inside 64-bit fixed point
 
 int ClampToInt(double v, int lo, int hi) { return static_cast<int>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi))); }
 
@@ -51,15 +55,24 @@ void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose) {
     const double own = (pose.tip.x == pp.x && pose.tip.y == pp.y) ? 0.0 : PointDirection(pp, pose.tip);
     const double turn = std::isfinite(pose.direction) ? pose.direction - own : 0.0;
     const double c = std::cos(turn), s = std::sin(turn);
-    const double w = picture.width, h = picture.height;
+    const double inverse_c = 1.0 / c, inverse_s = 1.0 / s;  // used only where they are finite
+    // Only the part of the picture that is not black can show: its box bounds the work.
+    const bool indexed = picture.HasRuns();
+    if (indexed && picture.runs.empty()) return;
+    const int ink_left = indexed ? picture.first_drawn_column : 0, ink_right = indexed ? picture.end_drawn_column : picture.width;
+    const int ink_top = indexed ? picture.first_drawn_row : 0, ink_bottom = indexed ? picture.end_drawn_row : picture.height;
+    const double x0 = ink_left, x1 = ink_right, y0 = ink_top, y1 = ink_bottom;
     // Pixel centres: the pivot pixel's centre stays where it is.
     const double ox = pp.x + 0.5, oy = pp.y + 0.5;
     const double py = pose.pivot.y + 0.5;
+    const auto width_limit = static_cast<std::uint64_t>(ink_right - ink_left) << 32;
+    const auto height_limit = static_cast<std::uint64_t>(ink_bottom - ink_top) << 32;
+    const std::int64_t left_fixed = static_cast<std::int64_t>(ink_left) << 32, top_fixed = static_cast<std::int64_t>(ink_top) << 32;
 
-    // Rows the turned picture can reach, from its four corners.
+    // Rows the turned box can reach, from its four corners.
     double top = INFINITY, bottom = -INFINITY;
-    for (const double cx : {0.0, w})
-        for (const double cy : {0.0, h}) {
+    for (const double cx : {x0, x1})
+        for (const double cy : {y0, y1}) {
             const double y = py + s * (cx - ox) + c * (cy - oy);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
@@ -72,19 +85,28 @@ void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose) {
         const double dy = static_cast<double>(y) - pose.pivot.y;
         const double ux0 = ox + s * dy, uy0 = oy + c * dy;
         double from = -1e9, to = 1e9;
-        Narrow(ux0, c, 0.0, w, from, to);
-        Narrow(uy0, -s, 0.0, h, from, to);
+        Narrow(ux0, c, inverse_c, x0, x1, from, to);
+        Narrow(uy0, -s, -inverse_s, y0, y1, from, to);
         if (from > to) continue;
         // One pixel of slack either way; the test below keeps every read inside.
         const int first_x = ClampToInt(std::floor(from) + pose.pivot.x - 1.0, 0, target.width);
         const int end_x = ClampToInt(std::ceil(to) + pose.pivot.x + 2.0, 0, target.width);
         Rgb* row = target.Row(y);
-        for (int x = first_x; x < end_x; ++x) {
-            const double dx = static_cast<double>(x) - pose.pivot.x;
-            const double ux = ux0 + c * dx, uy = uy0 - s * dx;
-            if (!(ux >= 0.0 && ux < w && uy >= 0.0 && uy < h)) continue;
-            const Rgb colour = picture.At(static_cast<int>(ux), static_cast<int>(uy));
-            if (colour != 0) row[x] = colour;
+        // Along the row the picture point moves by a fixed step: walk it in
+        // fixed point, 32 bits of fraction, so a pixel costs two additions.
+        const double dx0 = static_cast<double>(first_x) - pose.pivot.x;
+        const double ux_first = ux0 + c * dx0, uy_first = uy0 - s * dx0;
+        if (!(std::fabs(ux_first) < kFixedLimit && std::fabs(uy_first) < kFixedLimit)) continue;
+        std::int64_t fx = static_cast<std::int64_t>(ux_first * kFixedOne), fy = static_cast<std::int64_t>(uy_first * kFixedOne);
+        const std::int64_t step_x = static_cast<std::int64_t>(c * kFixedOne), step_y = static_cast<std::int64_t>(-s * kFixedOne);
+        for (int x = first_x; x < end_x; ++x, fx += step_x, fy += step_y) {
+            // A negative point wraps to a large unsigned one: one comparison per axis.
+            const bool inside = (static_cast<std::uint64_t>(fx - left_fixed) < width_limit) & (static_cast<std::uint64_t>(fy - top_fixed) < height_limit);
+            const int ix = inside ? static_cast<int>(fx >> 32) : 0, iy = inside ? static_cast<int>(fy >> 32) : 0;
+            const Rgb colour = picture.At(ix, iy) & (inside ? ~Rgb{0} : Rgb{0});
+            // Black keeps what is below; the select is arithmetic, so it never mispredicts.
+            const Rgb keep = colour == 0 ? ~Rgb{0} : Rgb{0};
+            row[x] = (row[x] & keep) | colour;
         }
     }
 }
