@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gauge_routines.h"
 #include "host_error.h"
 #include "module_resources.h"
 
@@ -29,16 +30,7 @@ void CheckHeader(const std::string& where, const gauge::GaugeHeader& header) {
     if (!ReadableName(header.name)) throw HostError(where + ": gauge name is missing or not a short text");
     const std::string gauge = where + ": gauge \"" + header.name + "\"";
     if (header.elements == nullptr || header.elements[0] == nullptr) throw HostError(gauge + ": root element list is empty");
-    const struct {
-        const char* name;
-        const void* routine;
-    } routines[] = {{"query", reinterpret_cast<const void*>(header.query)},
-                    {"install", reinterpret_cast<const void*>(header.install)},
-                    {"initialize", reinterpret_cast<const void*>(header.initialize)},
-                    {"update", reinterpret_cast<const void*>(header.update)},
-                    {"generate", reinterpret_cast<const void*>(header.generate)},
-                    {"draw", reinterpret_cast<const void*>(header.draw)},
-                    {"kill", reinterpret_cast<const void*>(header.kill)}};
+    const auto routines = GaugeRoutines(header);
     for (const auto& routine : routines)
         if (routine.routine == nullptr) throw HostError(gauge + ": routine '" + routine.name + "' is missing");
 }

@@ -1,5 +1,6 @@
 // Each gauge header: version, name, the seven routines and the root list.
 #include "check_context.h"
+#include "gauge_routines.h"
 
 namespace host::check {
 namespace {
@@ -12,16 +13,7 @@ bool Printable(const std::string& text) {
 
 void CheckRoutines(CheckContext& context, const GaugeUnderCheck& gauge) {
     const gauge::GaugeHeader& header = *gauge.copy;
-    const struct {
-        const char* name;
-        const void* routine;
-    } routines[] = {{"query", reinterpret_cast<const void*>(header.query)},
-                    {"install", reinterpret_cast<const void*>(header.install)},
-                    {"initialize", reinterpret_cast<const void*>(header.initialize)},
-                    {"update", reinterpret_cast<const void*>(header.update)},
-                    {"generate", reinterpret_cast<const void*>(header.generate)},
-                    {"draw", reinterpret_cast<const void*>(header.draw)},
-                    {"kill", reinterpret_cast<const void*>(header.kill)}};
+    const auto routines = GaugeRoutines(header);
     for (const auto& routine : routines) {
         const std::string where = gauge.label + ": header." + routine.name;
         if (routine.routine == nullptr)
