@@ -1,3 +1,4 @@
+#include "hex.h"
 #include "element_tree.h"
 
 #include <cmath>
@@ -9,14 +10,8 @@
 namespace host {
 namespace {
 
-std::string Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
-
 std::string ElementName(const gauge::ElementHeader& element, int child_number) {
-    return std::string(ElementKindName(element.kind)) + " " + Hex(element.bitmap_id) + " [" + std::to_string(child_number) + "]";
+    return std::string(ElementKindName(element.kind)) + " " + Hex(element.bitmap_id, 4) + " [" + std::to_string(child_number) + "]";
 }
 
 bool KnownKind(std::uint32_t kind) {

@@ -1,3 +1,4 @@
+#include "hex.h"
 #include "loaded_module.h"
 
 #include <cstdio>
@@ -9,12 +10,6 @@
 
 namespace host {
 namespace {
-
-std::string Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
 
 // A gauge name must be short printable text before the host uses it in messages.
 bool ReadableName(const char* name) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "hex.h"
 #include "contact_sheet.h"
 #include "gif_recorder.h"
 #include "host_error.h"
@@ -20,12 +21,6 @@
 
 namespace host {
 namespace {
-
-std::string Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
 
 // The shortest text that reads back as the same number.
 std::string Number(double value) {

@@ -1,3 +1,4 @@
+#include "hex.h"
 #include "variable_catalogue.h"
 
 #include <algorithm>
@@ -31,12 +32,6 @@ std::vector<CatalogueEntry> KnownEntries() {
 std::string Printf(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::string Hex(std::uint32_t figure) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", figure);
     return text;
 }
 
@@ -81,9 +76,9 @@ std::string FormatEntry(const CatalogueEntry& entry, const VariableStore& variab
         case VariableKind::kSwitch: return value != 0 ? (value == 1 ? "on (1)" : Printf("on (%g)", value)) : "off (0)";
         case VariableKind::kUnits: return value == sim::kUnitsMetres ? "metres (2)" : Printf("feet (%g)", value);
         case VariableKind::kGround: return Printf("%.1f m", value / 256.0);
-        case VariableKind::kAdfMain: return Hex(figure) + " = " + std::to_string(FromBcd(figure)) + " kHz";
-        case VariableKind::kAdfExtension: return Hex(figure);
-        case VariableKind::kVor: return Hex(figure) + Printf(" = %.2f MHz", (FromBcd(figure) + 10000) / 100.0);
+        case VariableKind::kAdfMain: return Hex(figure, 4) + " = " + std::to_string(FromBcd(figure)) + " kHz";
+        case VariableKind::kAdfExtension: return Hex(figure, 4);
+        case VariableKind::kVor: return Hex(figure, 4) + Printf(" = %.2f MHz", (FromBcd(figure) + 10000) / 100.0);
         case VariableKind::kNamed: {
             const double* named = variables.Named(entry.name);
             return named ? Printf("%.2f", *named) : "(unregistered)";

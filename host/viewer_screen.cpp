@@ -1,3 +1,4 @@
+#include "hex.h"
 #include "viewer_screen.h"
 
 #include <algorithm>
@@ -29,12 +30,6 @@ constexpr std::size_t kLogLines = 200;
 std::string Fixed(double value, int decimals) {
     char text[48];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "hex.h"
 #include "bitmap.h"
 #include "check_rules.h"
 #include "module_memory.h"
@@ -88,6 +89,6 @@ void CheckElementTree(CheckContext& context, const GaugeUnderCheck& gauge);
 void CheckMouseList(CheckContext& context, const GaugeUnderCheck& gauge);
 void CheckBitmaps(CheckContext& context);
 
-std::string Hex(std::uint32_t value);
+using host::Hex;
 
 }  // namespace host::check

@@ -4,15 +4,10 @@
 #include <cstdio>
 #include <set>
 
+#include "hex.h"
 #include "check_context.h"
 
 namespace host::check {
-
-std::string Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
 
 namespace {
 
