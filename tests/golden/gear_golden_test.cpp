@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::filesystem::path kOutput = GAUGE_GOLDEN_OUTPUT_DIR;
+const std::filesystem::path kOutput = testing_support::GoldenOutputFolder();
 
 // Runs the real command line.
 host::Canvas Render(const std::string& arguments, const std::string& file) {
@@ -43,11 +43,8 @@ TEST(GearGolden, SnapshotDrawsEachGaugeAtItsPanelPosition) {
     const host::Scenario scenario = host::ParseScenario(
         "place Gear at 20 7\nset 331 0\nframe\nsnapshot panel-up.png\nclick 50 77\nframe\nsnapshot panel-down.png\n", "panel.txt",
         GAUGE_MODULE_DIR);
-    host::ModuleFinder finder;
-    finder.AddFolder(GAUGE_MODULE_DIR);
-    std::ostringstream out, err;
-    std::filesystem::create_directories(kOutput);
-    host::RunScenario(scenario, {.finder = finder, .output_folder = kOutput}, out, err);
+    std::ostringstream err;
+    EXPECT_EQ(testing_support::RunGoldenScenario(scenario, err).failures, 0) << err.str();
     for (const char* state : {"up", "down"}) {
         const host::Canvas panel = testing_support::ReadPng(kOutput / (std::string("panel-") + state + ".png"));
         ASSERT_EQ(panel.width, 85);

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
+#include "module_finder.h"
 #include "module_paths.h"
 #include "png_reader.h"
 #include "png_writer.h"
@@ -31,6 +33,16 @@ std::string GoldenMismatch(const host::Canvas& actual, const std::string& name) 
     host::WritePng(actual, actual_file);
     host::WritePng(DiffPicture(actual, ReadPng(golden)), diff_file);
     return name + ": " + difference + "; see " + actual_file.string() + " and " + diff_file.string();
+}
+
+std::filesystem::path GoldenOutputFolder() { return GAUGE_GOLDEN_OUTPUT_DIR; }
+
+host::RunOutcome RunGoldenScenario(const host::Scenario& scenario, std::ostream& err) {
+    host::ModuleFinder finder;
+    finder.AddFolder(GAUGE_MODULE_DIR);
+    std::filesystem::create_directories(GoldenOutputFolder());
+    std::ostringstream out;
+    return host::RunScenario(scenario, {.finder = finder, .output_folder = GoldenOutputFolder()}, out, err);
 }
 
 }  // namespace testing_support

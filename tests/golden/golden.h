@@ -3,9 +3,12 @@
 // build's `regenerate-golden` target sets it) the PNG is written instead.
 #pragma once
 
+#include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "canvas.h"
+#include "scenario.h"
 
 namespace testing_support {
 
@@ -15,5 +18,12 @@ namespace testing_support {
 std::string GoldenMismatch(const host::Canvas& actual, const std::string& name);
 
 bool RegeneratingGolden();
+
+// Where scenarios run by the golden tests write their snapshots.
+std::filesystem::path GoldenOutputFolder();
+
+// Runs a scenario on a fresh host with the built modules, snapshots going to
+// GoldenOutputFolder(); its log is dropped, failed expectations go to `err`.
+host::RunOutcome RunGoldenScenario(const host::Scenario& scenario, std::ostream& err);
 
 }  // namespace testing_support

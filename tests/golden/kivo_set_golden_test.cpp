@@ -11,15 +11,7 @@
 
 namespace {
 
-const std::filesystem::path kOutput = GAUGE_GOLDEN_OUTPUT_DIR;
-
-host::RunOutcome RunOnHost(const host::Scenario& scenario, std::ostringstream& err) {
-    host::ModuleFinder finder;
-    finder.AddFolder(GAUGE_MODULE_DIR);
-    std::filesystem::create_directories(kOutput);
-    std::ostringstream out;
-    return host::RunScenario(scenario, {.finder = finder, .output_folder = kOutput}, out, err);
-}
+const std::filesystem::path kOutput = testing_support::GoldenOutputFolder();
 
 std::string Mismatch(const char* name) {
     const std::filesystem::path file = kOutput / (std::string(name) + ".png");
@@ -33,7 +25,7 @@ std::string Mismatch(const char* name) {
 TEST(FrequencySetterGolden, DrumsShowTheDecodedThenTheSteppedFrequencies) {
     for (const char* name : {"kivo-set-decoded", "kivo-set-stepped"}) std::filesystem::remove(kOutput / (std::string(name) + ".png"));
     std::ostringstream err;
-    const auto outcome = RunOnHost(host::ReadScenario(testing_support::SourcePath("tests/scenarios/kivo-set-publishing.txt")), err);
+    const auto outcome = testing_support::RunGoldenScenario(host::ReadScenario(testing_support::SourcePath("tests/scenarios/kivo-set-publishing.txt")), err);
     EXPECT_EQ(outcome.failures, 0) << err.str();
     EXPECT_EQ(Mismatch("kivo-set-decoded"), "");
     EXPECT_EQ(Mismatch("kivo-set-stepped"), "");
@@ -48,7 +40,7 @@ TEST(FrequencySetterGolden, OutOfRangeFrequenciesShowHarmlessDrums) {
         "place kivo-set at 0 0\nframe\nexpect value KIVO_SET #13 17\nsnapshot kivo-set-out-of-range.png\n",
         "out-of-range.txt", GAUGE_MODULE_DIR);
     std::ostringstream err;
-    EXPECT_EQ(RunOnHost(scenario, err).failures, 0) << err.str();
+    EXPECT_EQ(testing_support::RunGoldenScenario(scenario, err).failures, 0) << err.str();
     EXPECT_EQ(Mismatch("kivo-set-out-of-range"), "");
 }
 

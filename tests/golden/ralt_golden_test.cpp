@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::filesystem::path kOutput = GAUGE_GOLDEN_OUTPUT_DIR;
+const std::filesystem::path kOutput = testing_support::GoldenOutputFolder();
 
 constexpr host::Rgb kMarkerFill = 0xA82828;  // 168, 40, 40
 constexpr host::Rgb kLampFill = 0xFF0606;    // 255, 6, 6
@@ -102,18 +102,10 @@ void CheckDial(const DialPicture& expected) {
     }
 }
 
-host::RunOutcome RunOnHost(const host::Scenario& scenario, std::ostringstream& err) {
-    host::ModuleFinder finder;
-    finder.AddFolder(GAUGE_MODULE_DIR);
-    std::filesystem::create_directories(kOutput);
-    std::ostringstream out;
-    return host::RunScenario(scenario, {.finder = finder, .output_folder = kOutput}, out, err);
-}
-
 void RunApproach(const char* scenario_file, std::initializer_list<DialPicture> pictures) {
     for (const auto& picture : pictures) std::filesystem::remove(kOutput / (std::string(picture.name) + ".png"));
     std::ostringstream err;
-    const auto outcome = RunOnHost(host::ReadScenario(testing_support::SourcePath(scenario_file)), err);
+    const auto outcome = testing_support::RunGoldenScenario(host::ReadScenario(testing_support::SourcePath(scenario_file)), err);
     EXPECT_EQ(outcome.failures, 0) << err.str();
     for (const auto& picture : pictures) CheckDial(picture);
 }
@@ -170,7 +162,7 @@ TEST(RaltGolden, NeedleAndMarkerPointAtTheirMarks) {
         for (int i = 0; i < std::abs(c.clicks); ++i) text << (c.clicks > 0 ? "click 24 110\n" : "click 12 110\n");
         text << "frame\nsnapshot " << c.picture.name << ".png\n";
         std::ostringstream err;
-        EXPECT_EQ(RunOnHost(host::ParseScenario(text.str(), "marks.txt", GAUGE_MODULE_DIR), err).failures, 0) << err.str();
+        EXPECT_EQ(testing_support::RunGoldenScenario(host::ParseScenario(text.str(), "marks.txt", GAUGE_MODULE_DIR), err).failures, 0) << err.str();
         CheckDial(c.picture);
     }
 }
