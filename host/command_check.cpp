@@ -109,9 +109,7 @@ int CheckCommand(const Arguments& args) {
     if (modules.empty()) throw UsageError{"check needs a module"};
     if (!sweep_file.empty() && modules.size() != 1) throw UsageError{"--sweep takes one module"};
 
-    ModuleFinder finder;
-    for (const auto& folder : common.module_folders) finder.AddFolder(folder);
-    finder.AddDefaultFolders();
+    const ModuleFinder finder = FinderFor(common);
     const auto timeout = std::chrono::milliseconds(static_cast<long long>(timeout_seconds * 1000));
     bool clean = true;
     for (const std::string& name : modules) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "module_finder.h"
+
 namespace host {
 
 using Arguments = std::vector<std::string>;
@@ -24,5 +26,12 @@ bool TakeCommonOption(const Arguments& args, std::size_t& i, CommonOptions& opti
 struct UsageError {
     std::string what;
 };
+
+// The argument after option args[i], which it moves past; a usage error
+// saying the option "needs <what>" when there is none.
+const std::string& OptionValue(const Arguments& args, std::size_t& i, const std::string& what);
+
+// Where a command looks for modules: each --module-dir, then the default folders.
+ModuleFinder FinderFor(const CommonOptions& options);
 
 }  // namespace host

@@ -50,30 +50,27 @@ int RenderCommand(const Arguments& args) {
     bool model = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const auto value = [&](const char* option) -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError{std::string(option) + " needs a value"};
-            return args[++i];
-        };
+        const auto value = [&]() -> const std::string& { return OptionValue(args, i, "a value"); };
         if (arg == "--help" || arg == "-h") {
             std::cout << kRenderUsage;
             return 0;
         }
         if (TakeCommonOption(args, i, common)) continue;
         if (arg == "--set") {
-            const auto [token, number] = Split(value("--set"), '=', "--set");
+            const auto [token, number] = Split(value(), '=', "--set");
             const double token_value = ToNumber(token, "--set");
             if (token_value < 0 || token_value > 0xFFFFFFFF || token_value != static_cast<double>(static_cast<std::uint32_t>(token_value)))
                 throw UsageError{"--set: '" + token + "' is not a token number"};
             settings.emplace_back(static_cast<std::uint32_t>(token_value), ToNumber(number, "--set"));
         } else if (arg == "--click") {
-            const auto [x, y] = Split(value("--click"), ',', "--click");
+            const auto [x, y] = Split(value(), ',', "--click");
             clicks.emplace_back(static_cast<int>(ToNumber(x, "--click")), static_cast<int>(ToNumber(y, "--click")));
         } else if (arg == "--frames") {
-            frames = static_cast<int>(ToNumber(value("--frames"), "--frames"));
+            frames = static_cast<int>(ToNumber(value(), "--frames"));
         } else if (arg == "--model") {
             model = true;
         } else if (arg == "-o" || arg == "--output") {
-            output = value("-o");
+            output = value();
         } else if (!arg.empty() && arg[0] == '-') {
             throw UsageError{"render: unknown option '" + arg + "'"};
         } else if (module_name.empty()) {
@@ -85,9 +82,7 @@ int RenderCommand(const Arguments& args) {
     if (module_name.empty()) throw UsageError{"render needs a module"};
     if (output.empty()) throw UsageError{"render needs -o FILE.png"};
 
-    ModuleFinder finder;
-    for (const auto& folder : common.module_folders) finder.AddFolder(folder);
-    finder.AddDefaultFolders();
+    const ModuleFinder finder = FinderFor(common);
     PanelHost panel;
     std::optional<SimModel> sim;
     if (model) {

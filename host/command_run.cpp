@@ -42,21 +42,17 @@ int RunCommand(const Arguments& args) {
         }
         if (TakeCommonOption(args, i, common)) continue;
         if (args[i] == "--out") {
-            if (i + 1 >= args.size()) throw UsageError{"--out needs a folder"};
-            out_folder = args[++i];
+            out_folder = OptionValue(args, i, "a folder");
         } else if (args[i] == "--panel") {
-            if (i + 1 >= args.size()) throw UsageError{"--panel needs a panel file"};
-            panel = args[++i];
+            panel = OptionValue(args, i, "a panel file");
         } else if (args[i] == "--model") {
             model = true;
         } else if (args[i] == "--rate") {
-            if (i + 1 >= args.size()) throw UsageError{"--rate needs a number"};
             char* end = nullptr;
-            rate = std::strtod(args[++i].c_str(), &end);
+            rate = std::strtod(OptionValue(args, i, "a number").c_str(), &end);
             if (*end != '\0' || !(rate >= 1 && rate <= 1000)) throw UsageError{"--rate: frames a second from 1 to 1000, not '" + args[i] + "'"};
         } else if (args[i] == "--sound-out") {
-            if (i + 1 >= args.size()) throw UsageError{"--sound-out needs a file"};
-            sound_out = args[++i];
+            sound_out = OptionValue(args, i, "a file");
         } else if (!args[i].empty() && args[i][0] == '-') {
             throw UsageError{"run: unknown option '" + args[i] + "'"};
         } else if (scenario_file.empty()) {
@@ -67,9 +63,7 @@ int RunCommand(const Arguments& args) {
     }
     if (scenario_file.empty()) throw UsageError{"run needs a scenario file"};
 
-    ModuleFinder finder;
-    for (const auto& folder : common.module_folders) finder.AddFolder(folder);
-    finder.AddDefaultFolders();
+    const ModuleFinder finder = FinderFor(common);
     const Scenario scenario = ReadScenario(scenario_file);
     const RunOutcome outcome = RunScenario(
         scenario, {.finder = finder, .output_folder = out_folder, .sound_out = sound_out, .panel = panel, .model = model, .rate = rate}, std::cout,

@@ -71,10 +71,7 @@ std::optional<ViewArguments> Parse(const Arguments& args) {
     ViewArguments parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const auto text = [&](const char* option) -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError{std::string(option) + " needs a value"};
-            return args[++i];
-        };
+        const auto text = [&]() -> const std::string& { return OptionValue(args, i, "a value"); };
         if (arg == "--help" || arg == "-h") {
             std::cout << kViewUsage;
             return std::nullopt;
@@ -83,9 +80,9 @@ std::optional<ViewArguments> Parse(const Arguments& args) {
         if (arg == "--rate") parsed.viewer.rate = Number(args, i, "--rate", 1, 1000);
         else if (arg == "--zoom") parsed.viewer.zoom = static_cast<int>(Number(args, i, "--zoom", 1, 8));
         else if (arg == "--no-model") parsed.model = false;
-        else if (arg == "--profile") parsed.profile = text("--profile");
-        else if (arg == "--feed") parsed.feed = text("--feed");
-        else if (arg == "--record") parsed.viewer.record_file = text("--record"), parsed.viewer.record_clicks = true;
+        else if (arg == "--profile") parsed.profile = text();
+        else if (arg == "--feed") parsed.feed = text();
+        else if (arg == "--record") parsed.viewer.record_file = text(), parsed.viewer.record_clicks = true;
         else if (arg == "--outlines") parsed.viewer.outlines = true;
         else if (arg == "--no-sidebar") parsed.viewer.sidebar = false;
         else if (arg == "--frames") parsed.frames = static_cast<long long>(Number(args, i, "--frames", 0, 1e12));
@@ -152,9 +149,7 @@ int ViewCommand(const Arguments& args) {
     if (!parsed) return 0;
     const ViewArguments& a = *parsed;
 
-    ModuleFinder finder;
-    for (const auto& folder : a.common.module_folders) finder.AddFolder(folder);
-    finder.AddDefaultFolders();
+    const ModuleFinder finder = FinderFor(a.common);
     PanelFile panel_file = ReadPanelFile(a.panel);
     std::unique_ptr<LiveFeed> feed;
     if (!a.feed.empty()) feed = std::make_unique<LiveFeed>(ParseFeedAddress(a.feed));
