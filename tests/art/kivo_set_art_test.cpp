@@ -1,8 +1,6 @@
-#include <cmath>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,43 +78,57 @@ TEST_P(KivoSetStrip, HasNoBlackSoNothingShowsThrough) {
     }
 }
 
-// Each figure must be centred in the window the host shows for it (top at
-// k/(count-1) of the strip's travel, rounded), within a row of 6 + 11k, read
-// as the right number, and stay clear of the strip's side edges.
-TEST_P(KivoSetStrip, FiguresAreCentredEveryElevenRowsAndReadRight) {
+struct RowBand {
+    int first;
+    int end;
+};
+
+// Runs of rows with ink, top to bottom: one per entry, since entries are
+// apart by at least one row of bare drum and every figure's rows all hold ink.
+std::vector<RowBand> ink_bands(const IndexedBitmap& b) {
+    std::vector<RowBand> bands;
+    for (int y = 0; y < b.height(); ++y) {
+        bool inked = false;
+        for (int x = 0; x < b.width(); ++x) inked = inked || is_ink(b.colour_at(x, y));
+        if (!inked) continue;
+        if (!bands.empty() && bands.back().end == y) {
+            bands.back().end = y + 1;
+        } else {
+            bands.push_back({y, y + 1});
+        }
+    }
+    return bands;
+}
+
+// Where each entry lies is the drum tests' matter (they place the windows as
+// the host does); here each entry's ink must read as its number in the panel
+// font and stay clear of the strip's side edges.
+TEST_P(KivoSetStrip, EachEntryReadsAsItsNumber) {
     const StripCase& c = GetParam();
     const IndexedBitmap b = committed_bitmap(c.file);
     ASSERT_EQ(b.height(), c.height);
-    const PixelFont& font = drum_font();
+    const PixelFont& font = panel_font();
+    const std::vector<RowBand> bands = ink_bands(b);
+    ASSERT_EQ(int(bands.size()), c.count) << "entries apart by bare rows";
     for (int k = 0; k < c.count; ++k) {
-        const int centre = 6 + static_cast<int>(std::lround(static_cast<double>(k) * (c.height - 13) / (c.count - 1)));
-        EXPECT_LE(std::abs(centre - (6 + 11 * k)), 1) << c.file << " figure " << k;
-        int top = b.height();
-        int bottom = -1;
+        const RowBand band = bands[std::size_t(k)];
+        EXPECT_EQ(band.end - band.first, font.height()) << "entry " << k;
         int left = b.width();
-        for (int y = centre - 5; y <= centre + 5; ++y) {
+        for (int y = band.first; y < band.end; ++y) {
             for (int x = 0; x < b.width(); ++x) {
-                if (is_ink(b.colour_at(x, y))) {
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                    left = std::min(left, x);
-                }
+                if (is_ink(b.colour_at(x, y))) left = std::min(left, x);
             }
         }
-        ASSERT_GE(bottom, 0) << "no figure for entry " << k;
-        EXPECT_LE(std::abs(top + bottom - 2 * centre), 2) << "entry " << k << " spans rows " << top << ".." << bottom;
-
-        // Ink in this band, row by row, against the drum font's own figures.
         const std::string text = std::to_string(c.first_number + k);
         const int text_width = font.text_width(text);
         EXPECT_GE(left, 1) << "entry " << k;
         EXPECT_LE(left + text_width, b.width() - 1) << "entry " << k << " runs into the edge";
-        for (int y = centre - 5; y <= centre + 5; ++y) {
+        for (int y = band.first; y < band.end; ++y) {
             for (int x = 0; x < b.width(); ++x) {
                 const int gx = x - left;
-                const int gy = y - top;
+                const int gy = y - band.first;
                 bool expected = false;
-                if (gx >= 0 && gx < text_width && gy >= 0 && gy < font.height() && gx % font.advance() < font.width()) {
+                if (gx >= 0 && gx < text_width && gx % font.advance() < font.width()) {
                     expected = font.ink(text[std::size_t(gx / font.advance())], gx % font.advance(), gy);
                 }
                 EXPECT_EQ(is_ink(b.colour_at(x, y)), expected) << "entry " << k << " (" << text << ") at " << x << "," << y;
@@ -228,7 +240,7 @@ std::vector<std::pair<int, int>> bright_pixels(const IndexedBitmap& b, int left,
 
 TEST(KivoSetBackground, EachGroupIsLabelledAboveItsWindows) {
     const IndexedBitmap b = committed_bitmap(background_file);
-    const PixelFont& font = label_font();
+    const PixelFont& font = panel_font();
     for (const auto& g : groups) {
         const Window& first = g.windows.front();
         const Window& last = g.windows.back();

@@ -61,12 +61,11 @@ TEST_P(PixelFonts, EveryGlyphFillsTheCellHeightAndIsUnique) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PixelFonts,
-                         ::testing::Values(FontCase{"label", label_font, 5, 7, "0123456789ADFORV"},
-                                           FontCase{"drum", drum_font, 5, 9, "0123456789"}),
+                         ::testing::Values(FontCase{"panel", panel_font, 5, 7, "0123456789ADFORV"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DrawText, PutsEachGlyphOneColumnApart) {
-    const PixelFont& font = label_font();
+    const PixelFont& font = panel_font();
     EXPECT_EQ(font.text_width("VOR1"), 4 * 5 + 3);
     IndexedBitmap b(30, 9, {{0, 0, 0}, {255, 255, 255}});
     draw_text(b, font, 2, 1, "A F", 1);

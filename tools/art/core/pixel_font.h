@@ -31,10 +31,8 @@ private:
     std::map<char, std::vector<std::string_view>> glyphs_;
 };
 
-// 5 x 7 capitals and digits for panel lettering.
-const PixelFont& label_font();
-// 5 x 9 condensed digits for the frequency drums.
-const PixelFont& drum_font();
+// 5 x 7 capitals and digits: the panel's lettering and the frequency drums' figures.
+const PixelFont& panel_font();
 
 // Writes the ink of text with its top-left corner at (x, y); a space advances.
 void draw_text(IndexedBitmap& bitmap, const PixelFont& font, int x, int y, std::string_view text, std::uint8_t index);

@@ -1,6 +1,8 @@
-#include <cmath>
 #include "pictures/kivo_set_art.h"
 
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -15,6 +17,9 @@ constexpr int palette_size = 118;
 constexpr int narrow_window = 13;
 constexpr int wide_window = 15;
 constexpr int window_height = 13;
+
+// The first row of a drum window that its figure covers, upper on a tie.
+constexpr int figure_row_in_window(int figure_height) { return (window_height - figure_height) / 2; }
 
 struct WindowGroup {
     const char* label;
@@ -86,9 +91,9 @@ IndexedBitmap background() {
     for (const WindowGroup& g : groups) {
         const PixelRect first = g.windows[0];
         const PixelRect last = g.windows[3];
-        const int label_width = label_font().text_width(g.label);
+        const int label_width = panel_font().text_width(g.label);
         const int label_x = (first.left + last.right - label_width) / 2;
-        draw_text(b, label_font(), label_x, first.top - 11, g.label, ink);
+        draw_text(b, panel_font(), label_x, first.top - 11, g.label, ink);
 
         for (const PixelRect& w : g.windows) {
             fill_rect(b, w, 0);
@@ -97,29 +102,55 @@ IndexedBitmap background() {
         const PixelRect before = g.windows[g.comma_after];
         const PixelRect after = g.windows[g.comma_after + 1];
         const int comma_left = (before.right + after.left) / 2;
-        // Figures sit centred in the window, so their baseline is 4 rows below its middle.
-        decimal_comma(b, comma_left, before.top + window_height / 2 + 4, ink);
+        // On the figures' baseline.
+        const int baseline = before.top + figure_row_in_window(panel_font().height()) + panel_font().height() - 1;
+        decimal_comma(b, comma_left, baseline, ink);
     }
     return b;
 }
 
-// Drum strip: figures top to bottom, 11 rows apart as near as the strip's
-// height allows. The host shows entry k in the window whose top is k/(count-1)
-// of the way down the strip, rounded; each figure sits centred in that window,
-// so the 111-row narrow strip (98 rows over 9 steps) shows no edge of a neighbour.
+// Where the host shows entry k of a strip of `count` entries: the window's
+// top row lies k / (count - 1) of the strip's travel down, rounded (the drum
+// tests hold this to the host's own placement).
 int window_top(int height, int count, int k) {
     return static_cast<int>(std::lround(static_cast<double>(k) * (height - window_height) / (count - 1)));
+}
+
+// The rows that entry k's window shows and no other entry's window does. The
+// narrow strip's entries lie 98 / 9 rows apart, so neighbouring windows share
+// two or three rows.
+struct RowSpan {
+    int first;
+    int end;
+};
+
+RowSpan own_rows(int height, int count, int k) {
+    RowSpan own{window_top(height, count, k), window_top(height, count, k) + window_height};
+    if (k > 0) own.first = std::max(own.first, window_top(height, count, k - 1) + window_height);
+    if (k + 1 < count) own.end = std::min(own.end, window_top(height, count, k + 1));
+    return own;
+}
+
+// A figure's top row: within its entry's own rows, as near the middle of the
+// window as they allow. The panel font is short enough that every figure sits
+// at the same row of its window.
+int figure_top(int height, int count, int k, int figure_height) {
+    const RowSpan own = own_rows(height, count, k);
+    if (own.end - own.first < figure_height) {
+        throw std::logic_error("drum figure " + std::to_string(k) + " is taller than the rows only its window shows");
+    }
+    const int centred = window_top(height, count, k) + figure_row_in_window(figure_height);
+    return std::clamp(centred, own.first, own.end - figure_height);
 }
 
 IndexedBitmap strip(int width, int height, int first, int count) {
     IndexedBitmap b(width, height, kivo_palette());
     fill(b, index_of(b.palette(), drum));
-    const PixelFont& font = drum_font();
+    const PixelFont& font = panel_font();
     for (int k = 0; k < count; ++k) {
         const std::string text = std::to_string(first + k);
         const int x = (width - font.text_width(text)) / 2;
-        const int y = window_top(height, count, k) + window_height / 2 - font.height() / 2;
-        draw_text(b, font, x, y, text, index_of(b.palette(), figure));
+        draw_text(b, font, x, figure_top(height, count, k, font.height()), text, index_of(b.palette(), figure));
     }
     return b;
 }

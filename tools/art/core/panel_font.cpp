@@ -2,10 +2,15 @@
 
 namespace art {
 
-const PixelFont& label_font() {
+// Seven rows is as tall as a drum figure can be: of the rows that a narrow
+// drum window shows and its neighbours' do not, the 4 and the 5 have eight
+// each, one row apart, and seven are what all windows share, so every figure
+// stands at the same height in its window. A plain 0 and a flagged 1 read
+// best on the drums; the lettering has no 0 to mistake for an O.
+const PixelFont& panel_font() {
     static const PixelFont font(5, 7, {
-        {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
-        {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+        {'0', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+        {'1', {"..#..", ".##..", "#.#..", "..#..", "..#..", "..#..", ".###."}},
         {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
         {'3', {".###.", "#...#", "....#", "..##.", "....#", "#...#", ".###."}},
         {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
