@@ -33,9 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Below and above the ranges the digits still follow the formulas;
         // the ADF hundreds drum then reads 0, below its strip.
         DrumCase{"out of range but representable", {0, 0, 0x2800, 0x99999}, {{{0, 0, 0, 0}, {12, 8, 0, 0}, {109, 9, 9, 9}}}},
-        DrumCase{"largest frequency whose digits fit", {0x21474836, 0, 0x2E9, 0}, {{{214748, 3, 6, 0}, {2000010, 0, 0, 0}, {10, 0, 0, 0}}}},
-        // From 2^31 hundredths on, and for infinity, every drum rests on its last entry.
-        DrumCase{"just too large for the digits", {0x21474837, 0, 0x3E9, 0}, {{{17, 9, 9, 9}, {17, 9, 9, 9}, {10, 0, 0, 0}}}},
+        DrumCase{"VOR hundredths just within 32 bits", {0x21474836, 0, 0x2E9, 0}, {{{214748, 3, 6, 0}, {2000010, 0, 0, 0}, {10, 0, 0, 0}}}},
+        // A drum whose truncation leaves 32 bits rests on its last entry, the
+        // others of the receiver keep their digits; infinity rests them all.
+        DrumCase{"2^31 hundredths and more", {0x21474837, 0, 0x3E9, 0}, {{{214748, 3, 7, 0}, {3000010, 0, 0, 9}, {10, 0, 0, 0}}}},
         DrumCase{"infinite frequencies", {0x1E999999, 0, 0x1E999999, 0x9E99}, {{{17, 9, 9, 9}, {17, 9, 9, 9}, {17, 9, 9, 9}}}}));
 
 }  // namespace
