@@ -1,24 +1,13 @@
 // Setting the frequencies by mouse: an upper area over a drum raises its
 // frequency by the drum's step, the lower area lowers it. Arithmetic on the
 // whole frequency carries between the digits; each end of a range stops it.
-#include <cmath>
 #include <utility>
 
 #include "frequencies.h"
+#include "frequency_stepping.h"
 
 namespace gauge::kivo {
 namespace {
-
-struct Limits {
-    f64 lower;  // a lowering step never goes below it
-    f64 upper;  // a raising step that reaches it stops at `top`
-    f64 top;
-};
-
-constexpr Limits kAdf = {.lower = 200.0, .upper = 1700.0, .top = 1699.9};  // kHz
-constexpr Limits kVor = {.lower = 108.0, .upper = 118.0, .top = 117.95};   // MHz
-
-enum class Direction { kRaise, kLower };
 
 struct StepArea {
     MouseBox box;  // from the background's top-left corner
@@ -68,23 +57,9 @@ constexpr StepArea kStepAreas[] = {
 constexpr std::size_t kStepCount = std::size(kStepAreas);
 static_assert(kStepCount + 3 == kMouseRectCount);
 
-// The double nearest to a whole number of hundredths: the division of an
-// integral double by 100 rounds once. Infinities stay infinite, which the
-// comparisons below then handle like any other value.
-f64 NearestHundredth(f64 x) { return std::round(x * 100.0) / 100.0; }
-
 void Step(const StepArea& area) {
     f64& frequency = ReceiverFrequencies.*area.field;
-    const Limits& limits = *area.limits;
-    // Each direction applies only its own bound, so a frequency decoded out of
-    // range walks back into it one step at a time.
-    if (area.direction == Direction::kRaise) {
-        const f64 raised = NearestHundredth(frequency + area.step);
-        frequency = raised >= limits.upper ? limits.top : raised;
-    } else {
-        const f64 lowered = NearestHundredth(frequency - area.step);
-        frequency = lowered < limits.lower ? limits.lower : lowered;
-    }
+    frequency = Stepped(frequency, area.step, area.direction, *area.limits);
 }
 
 template <std::size_t N>

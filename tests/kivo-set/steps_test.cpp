@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"above the range a raise drops to the top", Vor(0, 0x2800), 15, kUpper, 1, 117.95, {11, 7, 9, 5}},
         StepCase{"an infinite frequency raised drops to the top", Vor(0x1E999999, 0), 10, kUpper, 1, 117.95, {11, 7, 9, 5}},
         StepCase{"an infinite frequency lowered stays infinite", Vor(0x1E999999, 0), 10, kLower, 1, kInf, {17, 9, 9, 9}},
-        StepCase{"an infinite ADF lowered by a tenth stays infinite", Adf(0x1E999999, 0), 8, kLower, 1, kInf, {17, 9, 9, 9}}));
+        StepCase{"an infinite ADF lowered by a tenth stays infinite", Adf(0x1E999999, 0), 8, kLower, 1, kInf, {17, 9, 9, 9}},
+        StepCase{"1e308 lowered stays 1e308, not infinity", Adf(0x1E308, 0), 1, kLower, 1, 1e308, {17, 9, 9, 9}}));
 
 // Each of the 28 areas steps one frequency, and only that one. Upper areas
 // start from ADF 1000.0 and VOR 100.00, lower areas from ADF 1000.0 and VOR
