@@ -22,6 +22,9 @@ inline constexpr const char* kModuleFileName = "Qarv.Lumo.Lights.gau";
 struct SoundSlots {
     char names[kSoundSlotCount][kSoundSlotNameSize];
     IDirectSoundBuffer* buffers[kSoundSlotCount];
+    // The buffer lost its samples and no refill has put them back yet: it is
+    // refilled before it plays again.
+    bool needs_refill[kSoundSlotCount];
 };
 
 extern HWND HostWindow;
