@@ -163,7 +163,9 @@ const FailureRow kFailures[] = {
          s.sound.Fail(SoundStep::kLoseOnPlay, 1);
          s.sound.Fail(SoundStep::kRefill, host::RecordingSound::kEveryTime, DSERR_INVALIDCALL);
      },
-     true, true, false, false},
+     true, true, false, false},    // The header without its bits per sample, where nothing of the resource follows it.
+    {"FormatChunkOf14BytesEndsTheResource", [](Setting&) { Replace({.chunks = {{"data", ClickSamples()}, FormatChunk(14)}}); }, true, true,
+     true, true},
 };
 
 void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
