@@ -187,7 +187,8 @@ const FormatCase kFormats[] = {
          format.nBlockAlign = 2;
          return format;
      }()},
-    {"HalfABitsField", Body(FormatChunk(15)), ClickFormat(1)},
+    // One byte of the field is no field: the bits come from the block alignment.
+    {"HalfABitsField", WithBytes(Body(FormatChunk(15)), 14, {8}), ClickFormat(1)},
     {"WithoutBitsOrChannels", WithBytes(Body(FormatChunk(14)), 2, {0, 0}), [] {
          WAVEFORMATEX format = WithBits(ClickFormat(1), 0);
          format.nChannels = 0;
