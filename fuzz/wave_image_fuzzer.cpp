@@ -14,14 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const BYTE* begin = image.data();
     const BYTE* end = begin + image.size();
     for (unsigned wants = 0; wants < 8; ++wants) {
-        LPWAVEFORMATEX format = nullptr;
+        WAVEFORMATEX format = {};
         const BYTE* data = nullptr;
         DWORD length = 0;
         const bool parsed = lights::ParseWaveImage(begin, static_cast<DWORD>(size), wants & 1 ? &format : nullptr,
                                                    wants & 2 ? &data : nullptr, wants & 4 ? &length : nullptr);
         if (!parsed) continue;
-        const auto* format_at = reinterpret_cast<const BYTE*>(format);
-        if (format && !(format_at >= begin && format_at + 14 <= end)) __builtin_trap();
+        // The format handed on names no extra bytes that a reader would look for past it.
+        if (format.cbSize != 0) __builtin_trap();
         if (data && !(data >= begin && data + length <= end)) __builtin_trap();
         if (!data && length > size) __builtin_trap();
     }

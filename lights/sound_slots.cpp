@@ -9,6 +9,7 @@ IDirectSound* SoundDevice = nullptr;
 SoundSlots SoundSlotTable = {
     .names = {"STOP"},
     .buffers = {},
+    .needs_refill = {},
 };
 
 namespace {
@@ -18,6 +19,14 @@ bool ValidSlot(std::int32_t slot) { return slot >= 0 && slot < kSoundSlotCount; 
 HRESULT RewindAndPlayOnce(IDirectSoundBuffer* buffer) {
     buffer->SetCurrentPosition(0);
     return buffer->Play(0, 0, 0);
+}
+
+// Puts the slot's samples back; the slot stays marked until that works. The
+// only path on which a click touches the resource again.
+HRESULT RefillSlot(std::int32_t slot) {
+    const bool refilled = ReloadWaveBuffer(SoundSlotTable.buffers[slot], SoundSlotTable.names[slot]);
+    SoundSlotTable.needs_refill[slot] = !refilled;
+    return refilled ? DS_OK : E_FAIL;
 }
 
 // The primary buffer runs looping so the device keeps mixing; a failure only costs that.
@@ -69,6 +78,7 @@ bool SoundFreeSlot(std::int32_t slot) {
         buffer->Release();
         buffer = nullptr;
     }
+    SoundSlotTable.needs_refill[slot] = false;
     return true;
 }
 
@@ -83,11 +93,13 @@ bool SoundPlaySlot(std::int32_t slot) {
     if (!ValidSlot(slot)) return false;
     IDirectSoundBuffer* buffer = SoundSlotTable.buffers[slot];
     if (SoundDevice == nullptr || buffer == nullptr) return false;
-    HRESULT result = RewindAndPlayOnce(buffer);
+    // A buffer whose last refill failed would play silence or stale samples.
+    HRESULT result = SoundSlotTable.needs_refill[slot] ? RefillSlot(slot) : DS_OK;
+    if (result == DS_OK) result = RewindAndPlayOnce(buffer);
     if (result == DSERR_BUFFERLOST) {
-        // The only path on which a click touches the resource again.
         result = buffer->Restore();
-        if (result == DS_OK) result = ReloadWaveBuffer(buffer, SoundSlotTable.names[slot]) ? RewindAndPlayOnce(buffer) : E_FAIL;
+        if (result == DS_OK) result = RefillSlot(slot);
+        if (result == DS_OK) result = RewindAndPlayOnce(buffer);
     }
     return result == DS_OK;
 }

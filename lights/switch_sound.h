@@ -22,6 +22,9 @@ inline constexpr const char* kModuleFileName = "Qarv.Lumo.Lights.gau";
 struct SoundSlots {
     char names[kSoundSlotCount][kSoundSlotNameSize];
     IDirectSoundBuffer* buffers[kSoundSlotCount];
+    // The buffer lost its samples and no refill has put them back yet: it is
+    // refilled before it plays again.
+    bool needs_refill[kSoundSlotCount];
 };
 
 extern HWND HostWindow;
@@ -45,10 +48,11 @@ IDirectSoundBuffer* CreateWaveBuffer(IDirectSound* device, const char* name);
 bool ReloadWaveBuffer(IDirectSoundBuffer* buffer, const char* name);
 bool FillWaveBuffer(IDirectSoundBuffer* buffer, const BYTE* source, DWORD count);
 
-// Each out is optional: NULL for what the caller does not want. The format
-// and data point into the resource itself.
-bool FindWaveResource(HMODULE module, const char* name, LPWAVEFORMATEX* format, const BYTE** data, DWORD* length);
+// Each out is optional: NULL for what the caller does not want. The data
+// points into the resource itself; the format is a whole header read from the
+// "fmt " chunk, even one that stops short of the bits per sample.
+bool FindWaveResource(HMODULE module, const char* name, WAVEFORMATEX* format, const BYTE** data, DWORD* length);
 // `image_size` bounds the chunk walk: a chunk that would run past it fails.
-bool ParseWaveImage(const BYTE* image, DWORD image_size, LPWAVEFORMATEX* format, const BYTE** data, DWORD* length);
+bool ParseWaveImage(const BYTE* image, DWORD image_size, WAVEFORMATEX* format, const BYTE** data, DWORD* length);
 
 }  // namespace lights

@@ -19,9 +19,11 @@ HMODULE OwnModule() { return GetModuleHandleA(kModuleFileName); }
 
 IDirectSoundBuffer* CreateWaveBuffer(IDirectSound* device, const char* name) {
     DSBUFFERDESC description = {};
+    WAVEFORMATEX format = {};
     const BYTE* data = nullptr;
-    // The format is used in place, inside the resource.
-    if (!FindWaveResource(OwnModule(), name, &description.lpwfxFormat, &data, &description.dwBufferBytes)) return nullptr;
+    if (!FindWaveResource(OwnModule(), name, &format, &data, &description.dwBufferBytes)) return nullptr;
+    // The device keeps its own copy of the format once the buffer is made.
+    description.lpwfxFormat = &format;
     description.dwSize = sizeof description;
     description.dwFlags = kSlotBufferFlags;
     IDirectSoundBuffer* buffer = nullptr;

@@ -3,7 +3,7 @@
 
 namespace lights {
 
-bool FindWaveResource(HMODULE module, const char* name, LPWAVEFORMATEX* format, const BYTE** data, DWORD* length) {
+bool FindWaveResource(HMODULE module, const char* name, WAVEFORMATEX* format, const BYTE** data, DWORD* length) {
     HRSRC found = FindResourceA(module, name, "WAV");
     if (found == nullptr) return false;
     HGLOBAL loaded = LoadResource(module, found);

@@ -20,7 +20,7 @@ enum class SoundStep {
     kLock,              // Lock, except the first after a restore
     kLoseOnPlay,        // Play finds the buffer's memory lost
     kRestore,           // Restore of a lost buffer
-    kRefill,            // the first Lock after a restore: the buffer is lost again
+    kRefill,            // the first Lock after a restore: its usual failure loses the buffer again, another result leaves it restored
 };
 inline constexpr int kSoundStepCount = 8;
 const char* SoundStepName(SoundStep step);

@@ -7,9 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "art_test_support.h"
+#include "scratch_folder.h"
 
 namespace art {
 namespace {
@@ -19,8 +18,8 @@ namespace fs = std::filesystem;
 // Runs make-art with arguments, returning its exit status and stdout.
 int run_make_art(const std::string& arguments, std::string* output = nullptr) {
     // CTest runs the cases as separate processes at once: each writes its own log.
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path log = fs::path(::testing::TempDir()) / (std::string("make-art-") + test->test_suite_name() + "-" + test->name() + ".txt");
+    const testing_support::ScratchFolder folder("make-art");
+    const fs::path log = folder / "output.txt";
     const std::string command = std::string("\"") + MAKE_ART_PATH + "\" " + arguments + " > \"" + log.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
     if (output) {
@@ -29,7 +28,6 @@ int run_make_art(const std::string& arguments, std::string* output = nullptr) {
         text << in.rdbuf();
         *output = text.str();
     }
-    fs::remove(log);
     return status;
 }
 
@@ -52,8 +50,8 @@ std::set<std::string> files_under(const fs::path& root) {
 // The committed art must be exactly what the generator makes today; run
 // `cmake --build build --target regenerate-art` after changing a generator.
 TEST(CommittedArt, MatchesAFreshRunOfTheGeneratorByteForByte) {
-    const fs::path out = fs::path(::testing::TempDir()) / ("make-art-fresh-" + std::to_string(getpid()));
-    fs::remove_all(out);
+    const testing_support::ScratchFolder folder("make-art-fresh");
+    const fs::path out = folder / "art";
     ASSERT_EQ(run_make_art("--out \"" + out.string() + "\""), 0);
 
     const std::set<std::string> generated = files_under(out);
@@ -62,7 +60,6 @@ TEST(CommittedArt, MatchesAFreshRunOfTheGeneratorByteForByte) {
     for (const std::string& file : generated) {
         EXPECT_TRUE(read_file_bytes(out / file) == testing::committed_bytes(file)) << file << " has drifted";
     }
-    fs::remove_all(out);
 }
 
 TEST(MakeArt, HelpExplainsUsage) {

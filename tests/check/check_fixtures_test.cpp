@@ -4,10 +4,9 @@
 
 #include <fstream>
 
-#include <unistd.h>
-
 #include "check/module_check.h"
 #include "module_paths.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -131,7 +130,8 @@ TEST(CheckModule, AStrippedModuleIsCleanWithANoteThatItsMouseListWentUnchecked) 
 }
 
 TEST(CheckModule, AFileThatIsNoLibraryOrIsMissingIsAFinding) {
-    const auto path = std::filesystem::temp_directory_path() / ("gauge-check-not-a-library-" + std::to_string(getpid()) + ".gau");
+    const testing_support::ScratchFolder folder("gauge-check");
+    const auto path = folder / "gauge-check-not-a-library.gau";
     std::ofstream(path) << "just text\n";
     CheckReport report = CheckModule(path);
     std::filesystem::remove(path);

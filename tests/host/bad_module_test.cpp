@@ -2,13 +2,12 @@
 // record and what is wrong, and goes on working.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "host_error.h"
 #include "module_paths.h"
 #include "panel_host.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -41,16 +40,13 @@ TEST(BadModules, EachFaultIsNamed) {
 }
 
 TEST(BadModules, AFileThatIsNoLibraryIsNamed) {
-    // A folder of this process's own, so that two runs of the suite cannot meet.
-    const auto folder = std::filesystem::temp_directory_path() / ("gauge-host-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const testing_support::ScratchFolder folder("gauge-host-bad-module");
     const auto path = folder / "gauge-host-not-a-library.gau";
     std::ofstream(path) << "just text\n";
     const std::string report = PlaceAndReport(path);
     EXPECT_NE(report.find("gauge-host-not-a-library.gau: not a loadable module"), std::string::npos) << report;
     std::filesystem::remove(path);
     EXPECT_NE(PlaceAndReport(path).find("no such module file"), std::string::npos);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(BadModules, TheHostWorksOnAfterARefusedModule) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 
 #include "host_window.h"
@@ -126,6 +128,29 @@ TEST_F(SoundLayer, SlotNumbersOutsideTheTableAreRefused) {
     }
     EXPECT_EQ(sound.calls.size(), calls);
     EXPECT_NE(lights::SoundSlotTable.buffers[0], nullptr);
+}
+
+TEST_F(SoundLayer, APlayFailsForAsLongAsTheRefillOfARestoredBufferFails) {
+    lights::SoundStartup(window.Handle());
+    sound.Fail(SoundStep::kLoseOnPlay, 1);
+    sound.Fail(SoundStep::kRefill, 3, DSERR_INVALIDCALL);  // the buffer stays restored
+    EXPECT_FALSE(lights::SoundPlaySlot(0));
+    EXPECT_TRUE(lights::SoundSlotTable.needs_refill[0]);
+    for (int play = 2; play <= 3; ++play) {
+        sound.Clear();
+        EXPECT_FALSE(lights::SoundPlaySlot(0)) << "play " << play;
+        // Refilled before it plays, and not played while that fails.
+        EXPECT_EQ(CountCalls(sound, Call::kRestore), 1) << "play " << play;
+        EXPECT_EQ(CountCalls(sound, Call::kLock), 1) << "play " << play;
+        EXPECT_EQ(CountCalls(sound, Call::kPlay), 0) << "play " << play;
+    }
+    EXPECT_TRUE(lights::SoundPlaySlot(0));
+    EXPECT_FALSE(lights::SoundSlotTable.needs_refill[0]);
+    ASSERT_EQ(sound.sounds.size(), 1u);
+    std::ifstream in(testing_support::SourcePath("lights/art/stop.wav"), std::ios::binary);
+    const std::vector<BYTE> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto memory = winapi::dsound::BufferMemory(sound.sounds[0].buffer);
+    EXPECT_TRUE(std::equal(memory.begin(), memory.end(), file.begin() + 44, file.end()));
 }
 
 TEST(FindHostWindow, TriesThe98SimulatorFirstThenThe2000One) {

@@ -71,6 +71,11 @@ protected:
             if (record.result == DS_OK && !(record.flags & DSBCAPS_PRIMARYBUFFER)) return record.buffer;
         return 0;
     }
+    bool SlotHoldsTheClick() const {
+        const auto memory = winapi::dsound::BufferMemory(SlotBuffer());
+        const auto samples = ClickSamples();
+        return std::equal(memory.begin(), memory.end(), samples.begin(), samples.end());
+    }
     std::vector<std::string> CallNamesSince(std::size_t first) const {
         std::vector<std::string> names;
         for (std::size_t i = first; i < sound.calls.size(); ++i) {
@@ -146,6 +151,21 @@ const FailureRow kFailures[] = {
          s.sound.Fail(SoundStep::kRefill, 1);
      },
      true, true, false, true},
+    // The refill fails but the buffer stays restored: played as it is, it would sound empty.
+    {"RefillFailsOnceWhileRestored",
+     [](Setting& s) {
+         s.sound.Fail(SoundStep::kLoseOnPlay, 1);
+         s.sound.Fail(SoundStep::kRefill, 1, DSERR_INVALIDCALL);
+     },
+     true, true, false, true},
+    {"RefillKeepsFailingWhileRestored",
+     [](Setting& s) {
+         s.sound.Fail(SoundStep::kLoseOnPlay, 1);
+         s.sound.Fail(SoundStep::kRefill, host::RecordingSound::kEveryTime, DSERR_INVALIDCALL);
+     },
+     true, true, false, false},    // The header without its bits per sample, where nothing of the resource follows it.
+    {"FormatChunkOf14BytesEndsTheResource", [](Setting&) { Replace({.chunks = {{"data", ClickSamples()}, FormatChunk(14)}}); }, true, true,
+     true, true},
 };
 
 void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
@@ -162,9 +182,18 @@ TEST_P(SoundFailure, ClicksStillSendTheirEventsAndTheGaugeKeepsWorking) {
     EXPECT_EQ(placed.live_devices - before.live_devices, row.device_open ? 1u : 0u);
     EXPECT_EQ(placed.live_buffers - before.live_buffers, row.slot_loaded ? 1u : 0u);  // the primary buffer goes at once
 
-    EXPECT_EQ(Click(0), row.first_click_sounds);
+    // Whatever went wrong before, a click that sounds plays the switch click.
+    const bool first = Click(0);
+    EXPECT_EQ(first, row.first_click_sounds);
+    if (first) {
+        EXPECT_TRUE(SlotHoldsTheClick());
+    }
     Frames(5);
-    EXPECT_EQ(Click(3), row.second_click_sounds);
+    const bool second = Click(3);
+    EXPECT_EQ(second, row.second_click_sounds);
+    if (second) {
+        EXPECT_TRUE(SlotHoldsTheClick());
+    }
     Frames(5);
 
     // Still drawn from its variables.
@@ -316,14 +345,11 @@ TEST_F(SwitchSound, AfterALostBufferWhoseRefillFailsTheNextClickRestoresAndRefil
     EXPECT_FALSE(Click(0));
     EXPECT_EQ(CallNamesSince(first),
               (std::vector<std::string>{"SetCurrentPosition", "Play failed", "Restore", "Restore", "Lock failed"}));
-    // The buffer stays in its slot, lost again; the next click starts over.
+    // The buffer stays in its slot, lost again; the next click restores and refills it before it plays.
     const std::size_t second = sound.calls.size();
     EXPECT_TRUE(Click(1));
-    EXPECT_EQ(CallNamesSince(second), (std::vector<std::string>{"SetCurrentPosition", "Play failed", "Restore", "Restore", "Lock",
-                                                                "Unlock", "SetCurrentPosition", "Play"}));
-    const auto memory = winapi::dsound::BufferMemory(SlotBuffer());
-    const auto samples = ClickSamples();
-    EXPECT_TRUE(std::equal(memory.begin(), memory.end(), samples.begin(), samples.end()));
+    EXPECT_EQ(CallNamesSince(second), (std::vector<std::string>{"Restore", "Lock", "Unlock", "SetCurrentPosition", "Play"}));
+    EXPECT_TRUE(SlotHoldsTheClick());
 }
 
 // The module needs the DirectSound library to load at all: DirectSoundCreate is

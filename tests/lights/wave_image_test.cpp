@@ -11,6 +11,18 @@
 #include "switch_sound.h"
 #include "wave_images.h"
 
+// Beside the platform's record, where the test's comparisons look for them.
+static bool operator==(const WAVEFORMATEX& a, const WAVEFORMATEX& b) {
+    return a.wFormatTag == b.wFormatTag && a.nChannels == b.nChannels && a.nSamplesPerSec == b.nSamplesPerSec &&
+           a.nAvgBytesPerSec == b.nAvgBytesPerSec && a.nBlockAlign == b.nBlockAlign && a.wBitsPerSample == b.wBitsPerSample &&
+           a.cbSize == b.cbSize;
+}
+
+static void PrintTo(const WAVEFORMATEX& f, std::ostream* out) {
+    *out << "{tag " << f.wFormatTag << ", " << f.nChannels << " channels, " << f.nSamplesPerSec << "/s, " << f.nAvgBytesPerSec
+         << " bytes/s, align " << f.nBlockAlign << ", " << f.wBitsPerSample << " bits, extra " << f.cbSize << "}";
+}
+
 namespace {
 
 using testing_support::BuildWaveImage;
@@ -23,7 +35,7 @@ using testing_support::WaveImageLayout;
 enum Wants : unsigned { kFormat = 1, kData = 2, kLength = 4, kAll = 7 };
 
 struct Outs {
-    LPWAVEFORMATEX format = nullptr;
+    WAVEFORMATEX format = {};
     const BYTE* data = nullptr;
     DWORD length = 0;
 };
@@ -37,12 +49,18 @@ struct ParseCase {
     const char* name;
     WaveImageLayout image;
     bool parses;
-    int format_chunk = -1;  // which chunk's body the outs point into
-    int data_chunk = -1;
+    int format_chunk = -1;  // which chunk the format is read from
+    int data_chunk = -1;    // which chunk's body the data points into
     DWORD length = 0;
     unsigned wants = kAll;
     int cut = 0;  // bytes the image's size falls short of the bytes built
 };
+
+WAVEFORMATEX ClickFormat(std::uint16_t channels) {
+    const auto align = static_cast<WORD>(2 * channels);
+    return {.wFormatTag = 1, .nChannels = channels, .nSamplesPerSec = 22050, .nAvgBytesPerSec = 22050u * align, .nBlockAlign = align,
+            .wBitsPerSample = 16, .cbSize = 0};
+}
 
 WaveChunk Unpadded(WaveChunk chunk) {
     chunk.pad = false;
@@ -61,6 +79,8 @@ const ParseCase kCases[] = {
     {"FormatOf13BytesBeforeData", {.chunks = {FormatChunk(13), DataChunk(10)}}, false},
     {"FormatOf13BytesAfterData", {.chunks = {DataChunk(10), FormatChunk(13)}}, false},
     {"FormatOfExactly14Bytes", {.chunks = {FormatChunk(14), DataChunk(10)}}, true, 0, 1, 10},
+    // Nothing after the header in the image: the bits per sample come from the block alignment.
+    {"FormatOf14BytesEndsTheImage", {.chunks = {DataChunk(10), FormatChunk(14, 2)}}, true, 1, 0, 10},
     {"FormatNotWantedIsSkippedWhateverItsLength", {.chunks = {FormatChunk(13), DataChunk(10)}}, true, -1, 1, 10, kData | kLength},
     {"FormatOf3BytesNotWanted", {.chunks = {FormatChunk(3), DataChunk(10)}}, true, -1, 1, 10, kData | kLength},
     {"DataBeforeFormat", {.chunks = {DataChunk(10), FormatChunk()}}, true, 1, 0, 10},
@@ -94,6 +114,7 @@ const ParseCase kCases[] = {
 
 void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
 
+
 class ParseWaveImage : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseWaveImage, TakesTheChunksTheRulesSay) {
@@ -106,8 +127,12 @@ TEST_P(ParseWaveImage, TakesTheChunksTheRulesSay) {
     ASSERT_EQ(parsed, c.parses);
     if (!parsed) return;
     const BYTE* base = image.bytes.data();
-    EXPECT_EQ(outs.format, c.format_chunk < 0 ? nullptr : reinterpret_cast<const WAVEFORMATEX*>(base + image.bodies[c.format_chunk]));
-    EXPECT_EQ(outs.data, c.data_chunk < 0 ? nullptr : base + image.bodies[c.data_chunk]);
+    // Every format chunk of the table is the click's header for its channel count, whole or cut.
+    if (c.format_chunk < 0)
+        EXPECT_EQ(outs.format, WAVEFORMATEX{});
+    else
+        EXPECT_EQ(outs.format, ClickFormat(c.image.chunks[static_cast<std::size_t>(c.format_chunk)].body[2]));
+    EXPECT_EQ(outs.data, c.data_chunk < 0 ? nullptr : base + image.bodies[static_cast<std::size_t>(c.data_chunk)]);
     EXPECT_EQ(outs.length, c.length);
 }
 
@@ -116,17 +141,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseWaveImage, ::testing::ValuesIn(kCases),
 
 TEST(ParseWaveImageOuts, AreClearedBeforeAnyCheck) {
     auto image = BuildWaveImage({.tag = "RIFX", .chunks = {FormatChunk(), DataChunk(10)}}).bytes;
-    WAVEFORMATEX stale{};
-    Outs outs{&stale, image.data(), 99};
+    const Outs stale{ClickFormat(2), image.data(), 99};
+    Outs outs = stale;
     EXPECT_FALSE(Parse(image, kAll, outs, image.size()));
-    EXPECT_EQ(outs.format, nullptr);
+    EXPECT_EQ(outs.format, WAVEFORMATEX{});
     EXPECT_EQ(outs.data, nullptr);
     EXPECT_EQ(outs.length, 0u);
-    outs = {&stale, image.data(), 99};
+    outs = stale;
     EXPECT_FALSE(lights::ParseWaveImage(nullptr, 100, &outs.format, &outs.data, &outs.length));
-    EXPECT_EQ(outs.format, nullptr);
+    EXPECT_EQ(outs.format, WAVEFORMATEX{});
     EXPECT_EQ(outs.length, 0u);
 }
+
+// The format header read from a "fmt " chunk of each length it may have: always
+// whole, and naming no extra bytes for a reader to go on to.
+struct FormatCase {
+    const char* name;
+    std::vector<std::uint8_t> body;
+    WAVEFORMATEX format;
+};
+
+std::vector<std::uint8_t> Body(WaveChunk chunk) { return chunk.body; }
+
+std::vector<std::uint8_t> WithBytes(std::vector<std::uint8_t> body, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+    std::copy(bytes.begin(), bytes.end(), body.begin() + static_cast<std::ptrdiff_t>(at));
+    return body;
+}
+
+WAVEFORMATEX WithBits(WAVEFORMATEX format, WORD bits) {
+    format.wBitsPerSample = bits;
+    return format;
+}
+
+WAVEFORMATEX WithTag(WAVEFORMATEX format, WORD tag) {
+    format.wFormatTag = tag;
+    return format;
+}
+
+const FormatCase kFormats[] = {
+    {"Whole", Body(FormatChunk(16)), ClickFormat(1)},
+    {"WithoutBitsMono", Body(FormatChunk(14, 1)), ClickFormat(1)},
+    {"WithoutBitsStereo", Body(FormatChunk(14, 2)), ClickFormat(2)},
+    {"WithoutBitsEightBitBlocks", WithBytes(Body(FormatChunk(14, 2)), 12, {2, 0}), [] {
+         WAVEFORMATEX format = WithBits(ClickFormat(2), 8);
+         format.nBlockAlign = 2;
+         return format;
+     }()},
+    // One byte of the field is no field: the bits come from the block alignment.
+    {"HalfABitsField", WithBytes(Body(FormatChunk(15)), 14, {8}), ClickFormat(1)},
+    {"WithoutBitsOrChannels", WithBytes(Body(FormatChunk(14)), 2, {0, 0}), [] {
+         WAVEFORMATEX format = WithBits(ClickFormat(1), 0);
+         format.nChannels = 0;
+         return format;
+     }()},
+    // Not PCM: its bits per sample mean what the format says, so none are made up.
+    {"NotPcmWithoutBits", WithBytes(Body(FormatChunk(14)), 0, {2, 0}), WithBits(WithTag(ClickFormat(1), 2), 0)},
+    {"NotPcmWithBits", WithBytes(Body(FormatChunk(16)), 0, {2, 0}), WithTag(ClickFormat(1), 2)},
+    {"ExtraBytesAreNotNamed", WithBytes(Body(FormatChunk(22)), 16, {4, 0, 9, 9, 9, 9}), ClickFormat(1)},
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+
+class ParseWaveFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(ParseWaveFormat, IsAWholeHeader) {
+    const FormatCase& c = GetParam();
+    // The format chunk last, so that nothing the walk could read follows it.
+    const auto image = BuildWaveImage({.chunks = {DataChunk(10), {"fmt ", c.body}}}).bytes;
+    Outs outs;
+    ASSERT_TRUE(Parse(image, kAll, outs, image.size()));
+    EXPECT_EQ(outs.format, c.format);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ParseWaveFormat, ::testing::ValuesIn(kFormats),
+                         [](const ::testing::TestParamInfo<FormatCase>& c) { return std::string(c.param.name); });
 
 TEST(ParseWaveImageOuts, TheSwitchClickParsesAsItsFormatSays) {
     std::ifstream in(testing_support::SourcePath("lights/art/stop.wav"), std::ios::binary);
@@ -134,12 +222,13 @@ TEST(ParseWaveImageOuts, TheSwitchClickParsesAsItsFormatSays) {
     ASSERT_EQ(file.size(), 5796u);
     Outs outs;
     ASSERT_TRUE(Parse(file, kAll, outs, file.size()));
-    EXPECT_EQ(outs.format->wFormatTag, 1);
-    EXPECT_EQ(outs.format->nChannels, 1);
-    EXPECT_EQ(outs.format->nSamplesPerSec, 22050u);
-    EXPECT_EQ(outs.format->nAvgBytesPerSec, 44100u);
-    EXPECT_EQ(outs.format->nBlockAlign, 2);
-    EXPECT_EQ(outs.format->wBitsPerSample, 16);
+    EXPECT_EQ(outs.format.wFormatTag, 1);
+    EXPECT_EQ(outs.format.nChannels, 1);
+    EXPECT_EQ(outs.format.nSamplesPerSec, 22050u);
+    EXPECT_EQ(outs.format.nAvgBytesPerSec, 44100u);
+    EXPECT_EQ(outs.format.nBlockAlign, 2);
+    EXPECT_EQ(outs.format.wBitsPerSample, 16);
+    EXPECT_EQ(outs.format.cbSize, 0);
     EXPECT_EQ(outs.data, file.data() + 44);
     EXPECT_EQ(outs.length, 5752u);
 }
@@ -172,10 +261,9 @@ TEST(ParseWaveImageBounds, WhatASuccessfulParseGivesLiesInsideTheImage) {
         Outs outs;
         if (!Parse(exact, kAll, outs, exact.size())) continue;
         ++parsed;
+        // The format is a copy, read under the same bound.
         const BYTE* begin = exact.data();
         const BYTE* end = begin + exact.size();
-        const auto* format = reinterpret_cast<const BYTE*>(outs.format);
-        ASSERT_TRUE(format >= begin + 20 && format + 14 <= end) << "round " << round;
         ASSERT_TRUE(outs.data >= begin + 20 && outs.data + outs.length <= end) << "round " << round;
     }
     EXPECT_GT(parsed, 400);  // the damage leaves enough images whole to mean something

@@ -8,6 +8,7 @@
 #include "gif_recorder.h"
 #include "host_error.h"
 #include "pixel_font.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -46,9 +47,8 @@ Decoded ReadGif(const std::filesystem::path& file) {
 
 class Gif : public ::testing::Test {
 protected:
-    std::filesystem::path file_ = std::filesystem::temp_directory_path() /
-                                  ("gif-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".gif");
-    void TearDown() override { std::filesystem::remove(file_); }
+    testing_support::ScratchFolder folder_{"gif-test"};
+    std::filesystem::path file_ = folder_ / "recording.gif";
 };
 
 TEST_F(Gif, FramesReadBackExactlyAndAStillFrameLengthensTheOneBefore) {

@@ -8,6 +8,7 @@
 #include "live_panel.h"
 #include "module_finder.h"
 #include "module_paths.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ namespace fs = std::filesystem;
 class Reload : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("live-panel-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(folder_);
         Install("reload-1.gau");
         fs::copy_file(testing_support::ModulePath("Gear.gau"), folder_ / "Gear.gau");
         std::ofstream(folder_ / "panel.cfg") << "[Window00]\n"
@@ -25,7 +24,6 @@ protected:
                                                 "gauge01=Reload!Reload_Probe, 70, 0, 65\n"
                                                 "gauge02=Gear!Zul_Gear_Handle, 140, 0, 65\n";
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     // Puts a build where the panel finds "Reload.gau", newer than the one before.
     void Install(const char* build) {
@@ -42,7 +40,7 @@ protected:
         return host.Events().empty() ? host::Event{} : host.Events().back();
     }
 
-    fs::path folder_;
+    testing_support::ScratchFolder folder_{"live-panel"};
 };
 
 TEST_F(Reload, ARebuiltModuleIsLoadedAnewWhereItWasWithTheVariablesKept) {
@@ -56,7 +54,7 @@ TEST_F(Reload, ARebuiltModuleIsLoadedAnewWhereItWasWithTheVariablesKept) {
     EXPECT_EQ(ClickProbe(host).id, 1u);
     EXPECT_EQ(ClickProbe(host).value, 2u);
     // The module is loaded from a private copy, not from the panel's folder.
-    EXPECT_NE(host.Placements()[1]->module->Path().parent_path(), folder_);
+    EXPECT_NE(host.Placements()[1]->module->Path().parent_path(), folder_.Path());
     EXPECT_TRUE(panel.ReloadChanged().empty());
 
     Install("reload-2.gau");

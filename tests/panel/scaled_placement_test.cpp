@@ -11,6 +11,7 @@
 #include "panel_loader.h"
 #include "picture_scaler.h"
 #include "renderer.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -92,13 +93,7 @@ protected:
         finder.AddFolder(GAUGE_MODULE_DIR);
         return finder;
     }
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("panel-load-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
+    testing_support::ScratchFolder folder_{"panel-load"};
 };
 
 TEST_F(PanelLoad, GaugesTakeTheirNominalWidthUnlessTheLineGivesOne) {

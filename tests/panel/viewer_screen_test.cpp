@@ -9,6 +9,7 @@
 #include "area_outlines.h"
 #include "module_finder.h"
 #include "module_paths.h"
+#include "scratch_folder.h"
 #include "sim_model.h"
 #include "variable_catalogue.h"
 #include "viewer_screen.h"
@@ -21,8 +22,6 @@ namespace fs = std::filesystem;
 class Viewer : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("viewer-screen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(folder_);
         std::ofstream(folder_ / "panel.cfg") << "[Window00]\nsize_mm=150,160\nbackground_color=1,2,3\ngauge00=Gear!Zul_Gear_Handle, 10, 5, 65\n";
         finder_.AddFolder(GAUGE_MODULE_DIR);
         model_.Start();
@@ -35,12 +34,9 @@ protected:
         screen_->on_output = [this](const std::string& line) { output_.push_back(line); };
         screen_->Frame();
     }
-    void TearDown() override {
-        screen_.reset();
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { screen_.reset(); }
 
-    fs::path folder_;
+    testing_support::ScratchFolder folder_{"viewer-screen"};
     host::ModuleFinder finder_;
     host::PanelHost host_;
     host::SimModel model_{host_};

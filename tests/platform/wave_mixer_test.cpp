@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "scratch_folder.h"
 #include "sound/wave_mixer.h"
 
 namespace {
@@ -73,7 +74,8 @@ TEST(WaveMixer, LoudSoundsTogetherAreClippedNotWrapped) {
 }
 
 TEST(WriteWaveFile, WritesAPlainMonoPcmFile) {
-    const auto file = std::filesystem::temp_directory_path() / "gauge-wave-mixer-test.wav";
+    const testing_support::ScratchFolder folder("gauge-wave-mixer");
+    const auto file = folder / "written.wav";
     const std::vector<std::int16_t> samples{1, -1, 256};
     host::WriteWaveFile(file, samples, 22050);
     std::ifstream in(file, std::ios::binary);
@@ -82,7 +84,6 @@ TEST(WriteWaveFile, WritesAPlainMonoPcmFile) {
                                              0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 6, 0, 0, 0,
                                              1, 0, 0xFF, 0xFF, 0, 1};
     EXPECT_EQ(bytes, expected);
-    std::filesystem::remove(file);
     EXPECT_THROW(host::WriteWaveFile("/nonexistent-folder/x.wav", samples, 22050), std::exception);
 }
 
