@@ -121,5 +121,77 @@ TEST(BmpReader, RejectsTruncatedAndOverlongFiles) {
     EXPECT_THROW(decode_bmp(longer), BmpFormatError);
 }
 
+// Every pixel differs in every channel, so swapped channels or rows show.
+RgbImage numbered_rgb(int width, int height) {
+    RgbImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int n = x + y * width;
+            image.set(x, y, {std::uint8_t(1 + n), std::uint8_t(100 + 3 * n), std::uint8_t(250 - 2 * n)});
+        }
+    }
+    return image;
+}
+
+TEST(Bmp24Writer, WritesHeadersWithoutPaletteAndBottomUpBgrRows) {
+    RgbImage image(2, 2);
+    image.set(0, 0, {10, 20, 30});  // top row
+    image.set(1, 0, {40, 50, 60});
+    image.set(0, 1, {70, 80, 90});  // bottom row
+    image.set(1, 1, {1, 2, 3});
+    const Bytes file = encode_bmp24(image);
+
+    const std::size_t stride = 8;  // 6 bytes of pixels, padded to a word
+    ASSERT_EQ(file.size(), 54 + 2 * stride);
+    EXPECT_EQ(get_u32(file, 2), file.size());
+    EXPECT_EQ(get_u32(file, 10), 54u) << "pixels follow the headers directly";
+    EXPECT_EQ(get_u32(file, 18), 2u);
+    EXPECT_EQ(get_u32(file, 22), 2u) << "positive height: bottom-up";
+    EXPECT_EQ(get_u16(file, 28), 24u);
+    EXPECT_EQ(get_u32(file, 30), 0u) << "no compression";
+    EXPECT_EQ(get_u32(file, 34), 2 * stride);
+    EXPECT_EQ(get_u32(file, 46), 0u) << "no palette";
+
+    const Bytes rows(file.begin() + 54, file.end());
+    EXPECT_EQ(rows, (Bytes{90, 80, 70, 3, 2, 1, 0, 0, /* then the top row */ 30, 20, 10, 60, 50, 40, 0, 0}));
+}
+
+class Bmp24RoundTrip : public ::testing::TestWithParam<int> {};
+
+TEST_P(Bmp24RoundTrip, ReaderGetsBackWhatWriterWrote) {
+    const RgbImage original = numbered_rgb(GetParam(), 3);
+    const Bytes file = encode_bmp24(original);
+    EXPECT_EQ(get_u32(file, 34) % 4, 0u) << "rows are padded to whole 32-bit words";
+    EXPECT_EQ(decode_bmp24(file), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPadding, Bmp24RoundTrip, ::testing::Values(1, 2, 3, 4, 5, 13));
+
+class Bmp24ReaderRejects : public ::testing::TestWithParam<Corruption> {};
+
+TEST_P(Bmp24ReaderRejects, MalformedField) {
+    Bytes file = encode_bmp24(numbered_rgb(3, 2));  // three bytes of padding per row
+    ASSERT_NO_THROW(decode_bmp24(file));
+    const Corruption& c = GetParam();
+    for (int i = 0; i < c.width; ++i) {
+        file.at(c.offset + std::size_t(i)) = std::uint8_t(c.value >> (8 * i));
+    }
+    EXPECT_THROW(decode_bmp24(file), BmpFormatError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryHeaderField, Bmp24ReaderRejects,
+    ::testing::Values(Corruption{"signature", 1, 'X', 1}, Corruption{"file_size", 2, 10, 4},
+                      Corruption{"pixel_offset", 10, 58, 4}, Corruption{"top_down_rows", 22, std::uint32_t(-2), 4},
+                      Corruption{"bits_per_pixel", 28, 8, 2}, Corruption{"compressed", 30, 3, 4},
+                      Corruption{"image_size", 34, 18, 4}, Corruption{"a_palette", 46, 1, 4},
+                      Corruption{"row_padding", 54 + 9, 1, 1}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Bmp24Reader, TakesNeitherAnEightBitFileNorAnEightBitReaderA24BitOne) {
+    EXPECT_THROW(decode_bmp24(encode_bmp(numbered(4, 2))), BmpFormatError);
+    EXPECT_THROW(decode_bmp(encode_bmp24(numbered_rgb(4, 2))), BmpFormatError);
+}
+
 }  // namespace
 }  // namespace art

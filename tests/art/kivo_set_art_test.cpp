@@ -121,6 +121,7 @@ TEST_P(KivoSetStrip, EachEntryReadsAsItsNumber) {
         }
         const std::string text = std::to_string(c.first_number + k);
         const int text_width = font.text_width(text);
+        const int cell = font.width() + 1;  // the drum figures are monospaced
         EXPECT_GE(left, 1) << "entry " << k;
         EXPECT_LE(left + text_width, b.width() - 1) << "entry " << k << " runs into the edge";
         for (int y = band.first; y < band.end; ++y) {
@@ -128,8 +129,8 @@ TEST_P(KivoSetStrip, EachEntryReadsAsItsNumber) {
                 const int gx = x - left;
                 const int gy = y - band.first;
                 bool expected = false;
-                if (gx >= 0 && gx < text_width && gx % font.advance() < font.width()) {
-                    expected = font.ink(text[std::size_t(gx / font.advance())], gx % font.advance(), gy);
+                if (gx >= 0 && gx < text_width && gy >= 0 && gy < font.height() && gx % cell < font.width()) {
+                    expected = font.ink(text[std::size_t(gx / cell)], gx % cell, gy);
                 }
                 EXPECT_EQ(is_ink(b.colour_at(x, y)), expected) << "entry " << k << " (" << text << ") at " << x << "," << y;
             }

@@ -67,5 +67,24 @@ TEST(RenderScene, BlendsCoverageAndLeavesFaintEdgesAlone) {
     EXPECT_EQ(b.at(3, 0), 0) << "below the coverage threshold";
 }
 
+TEST(RenderSceneInTrueColour, BlendsEveryCoveredPixelByItsCoverageAndStaysInsideTheClip) {
+    RgbImage image(5, 1, {100, 0, 200});
+    // Red over the left 2.25 pixels, then a sliver of pixel 3 (kept: true colour has no threshold).
+    const Scene scene = [](double x, double) -> std::optional<Colour> {
+        if (x < 2.25 || (x > 3.0 && x < 3.125)) {
+            return Colour{200, 40, 0};
+        }
+        return std::nullopt;
+    };
+    render_scene(image, {0, 0, 4, 1}, scene, 8);
+    EXPECT_EQ(image.at(0, 0), (Rgb{200, 40, 0}));
+    EXPECT_EQ(image.at(1, 0), (Rgb{200, 40, 0}));
+    EXPECT_EQ(image.at(2, 0), (Rgb{125, 10, 150})) << "a quarter covered";
+    EXPECT_EQ(image.at(3, 0), (Rgb{113, 5, 175})) << "an eighth covered";
+    EXPECT_EQ(image.at(4, 0), (Rgb{100, 0, 200})) << "outside the clip";
+    // A clip reaching past the picture is cut to it.
+    EXPECT_NO_THROW(render_scene(image, {-3, -3, 9, 9}, scene, 2));
+}
+
 }  // namespace
 }  // namespace art

@@ -61,7 +61,9 @@ TEST_P(PixelFonts, EveryGlyphFillsTheCellHeightAndIsUnique) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PixelFonts,
-                         ::testing::Values(FontCase{"panel", panel_font, 5, 7, "0123456789ADFORV"}),
+                         ::testing::Values(FontCase{"panel", panel_font, 5, 7, "0123456789ADFORV"},
+                                           FontCase{"placard", placard_font, 5, 7, "0123456789DGHILNOPTUW"},
+                                           FontCase{"dial", dial_font, 4, 6, "0123456789"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DrawText, PutsEachGlyphOneColumnApart) {
@@ -81,6 +83,31 @@ TEST(DrawText, PutsEachGlyphOneColumnApart) {
         }
     }
     EXPECT_THROW(draw_text(b, font, 0, 0, "a", 1), std::out_of_range);
+}
+
+TEST(ProportionalFont, EachGlyphTakesItsOwnWidthAndASpaceItsSpaceWidth) {
+    const PixelFont font = PixelFont::proportional(2, 3, {{'i', {"#", "#"}}, {'m', {"#.#", "###"}}});
+    EXPECT_EQ(font.width(), 3) << "the widest glyph";
+    EXPECT_EQ(font.glyph_width('i'), 1);
+    EXPECT_EQ(font.glyph_width(' '), 3);
+    EXPECT_EQ(font.text_width("im i"), 1 + 1 + 3 + 1 + 3 + 1 + 1);
+    EXPECT_EQ(font.text_width(""), 0);
+    EXPECT_FALSE(font.ink('i', 1, 0)) << "nothing past a narrow glyph's own columns";
+
+    RgbImage image(12, 2, {9, 9, 9});
+    draw_text(image, font, 1, 0, "mi i", {200, 100, 0});
+    const std::string expected[2] = {".#.#.#.....#", ".###.#.....#"};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            EXPECT_EQ(image.at(x, y) == (Rgb{200, 100, 0}), expected[y][std::size_t(x)] == '#') << x << "," << y;
+        }
+    }
+}
+
+TEST(ProportionalFont, RefusesAGlyphWhoseRowsDiffer) {
+    EXPECT_THROW(PixelFont::proportional(2, 2, {{'x', {"#.", "#"}}}), std::logic_error);
+    EXPECT_THROW(PixelFont::proportional(2, 2, {{'x', {"", ""}}}), std::logic_error);
+    EXPECT_THROW(PixelFont(2, 2, {{'x', {"#", "#"}}}), std::logic_error) << "a monospaced glyph of the wrong width";
 }
 
 }  // namespace

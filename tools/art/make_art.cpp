@@ -1,4 +1,5 @@
-// make-art: writes every bitmap and sound of the gauges under an output root.
+// make-art: writes every bitmap and sound of the gauges, and the default
+// panel's picture, under an output root.
 
 #include <exception>
 #include <filesystem>
@@ -16,6 +17,7 @@ void print_usage(std::ostream& out) {
            "Writes the gauges' art under DIR, creating folders as needed:\n"
            "  DIR/gear/art/*.bmp  DIR/kivo-set/art/*.bmp  DIR/lights/art/*.bmp\n"
            "  DIR/lights/art/stop.wav  DIR/ralt/art/*.bmp\n"
+           "  DIR/panels/default/panel.bmp (the default panel's picture, 24-bit)\n"
            "Output is deterministic; run with the source tree as DIR to refresh the committed art.\n"
            "\n"
            "  --out DIR   output root\n"

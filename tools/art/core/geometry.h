@@ -17,6 +17,36 @@ struct PixelRect {
     constexpr bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
+// Rectangle with continuous edges, for shapes drawn by distance; pixel
+// (x, y) spans [x, x+1) x [y, y+1).
+struct Box {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+
+    static constexpr Box around(PixelRect r, double margin = 0) {
+        return {r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
+    }
+    constexpr double width() const { return right - left; }
+    constexpr double height() const { return bottom - top; }
+    // The pixels the box touches.
+    PixelRect pixels() const {
+        return {int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)), int(std::ceil(bottom))};
+    }
+};
+
+// Where a point lies from a centre.
+struct Offset {
+    double dx = 0.0;
+    double dy = 0.0;
+    double distance = 0.0;
+};
+
+inline Offset offset_from(double cx, double cy, double x, double y) {
+    return {x - cx, y - cy, std::hypot(x - cx, y - cy)};
+}
+
 struct Vec3 {
     double x = 0.0;
     double y = 0.0;

@@ -9,10 +9,6 @@
 namespace art {
 namespace {
 
-std::uint8_t channel(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 255.0))); }
-
-Rgb to_rgb(Colour c) { return {channel(c.r), channel(c.g), channel(c.b)}; }
-
 double distance(Colour a, Colour b) {
     // Weighted so that shading steps in green (which the eye sees best) count most.
     const double dr = a.r - b.r;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <compare>
 #include <cstdint>
 
@@ -30,5 +32,11 @@ struct Colour {
 
 // Straight blend: t = 0 gives a, t = 1 gives b.
 constexpr Colour mix(Colour a, Colour b, double t) { return a * (1.0 - t) + b * t; }
+
+// Each channel rounded to the nearest stored level, held to 0..255.
+inline Rgb to_rgb(Colour c) {
+    const auto channel = [](double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 255.0))); };
+    return {channel(c.r), channel(c.g), channel(c.b)};
+}
 
 }  // namespace art

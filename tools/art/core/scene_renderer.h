@@ -6,6 +6,7 @@
 #include "geometry.h"
 #include "indexed_bitmap.h"
 #include "palette.h"
+#include "rgb_image.h"
 
 namespace art {
 
@@ -25,5 +26,9 @@ struct RenderOptions {
 // Supersamples the scene inside clip, blends it over the pixels already
 // there, and picks the nearest allowed palette entry.
 void render_scene(IndexedBitmap& bitmap, PixelRect clip, const Scene& scene, const RenderOptions& options = {});
+
+// The same in true colour: every covered pixel takes the scene in
+// proportion to its coverage, so edges come out smooth.
+void render_scene(RgbImage& image, PixelRect clip, const Scene& scene, int samples_per_axis = 4);
 
 }  // namespace art

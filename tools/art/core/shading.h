@@ -17,6 +17,9 @@ struct Material {
     double shininess = 24.0;
 };
 
+// Normal of a low dome `radius` across, at (dx, dy) from its centre.
+Vec3 dome_normal(double dx, double dy, double radius);
+
 // Blinn-Phong against panel_light with the viewer straight ahead.
 Colour shade(const Material& material, Vec3 normal);
 

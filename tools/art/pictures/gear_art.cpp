@@ -7,18 +7,12 @@
 #include "core/palette.h"
 #include "core/scene_renderer.h"
 #include "core/shading.h"
+#include "pictures/gear_lever.h"
 
 namespace art {
 namespace {
 
-constexpr int width = 65;
-constexpr int height = 149;
-
-// The host expects the handle inside these columns, and inside rows 0-71
-// (up) or 75-146 (down).
-constexpr PixelRect up_box{14, 0, 52, 72};
-constexpr PixelRect down_box{14, 75, 52, 147};
-constexpr double axis_x = 33.0;  // centre of columns 14..51
+using namespace gear_lever;
 
 Palette gear_palette() {
     PaletteBuilder p;
@@ -38,17 +32,13 @@ struct Surface {
     double darken = 1.0;  // grooves and holes sit in shadow
 };
 
-// Lever geometry measured along the lever: s = 0 at the knob end, growing
-// toward the slot; x is the panel column.
+// Lever geometry measured along the lever (s, as in gear_lever.h); x is the
+// picture's column.
 constexpr double knob_centre_s = 19.0;
 constexpr double knob_radius = 18.5;
 constexpr double tyre_inner = 12.5;
 constexpr double rim_inner = 10.5;
 constexpr double hub_radius = 4.5;
-constexpr double collar_top_s = 40.5;
-constexpr double collar_height = 4.5;
-constexpr double collar_rx = 12.5;
-constexpr double collar_ry = 3.2;
 constexpr double stem_start_s = 30.0;
 constexpr double stem_end_s = 72.0;
 
@@ -114,8 +104,7 @@ std::optional<Surface> stem_at(double x, double s) {
     if (s < stem_start_s || s > stem_end_s) {
         return std::nullopt;
     }
-    const double half_width = 4.8;
-    const double nx = (x - axis_x) / half_width;
+    const double nx = (x - axis_x) / stem_half_width;
     if (std::abs(nx) > 1) {
         return std::nullopt;
     }
@@ -126,7 +115,7 @@ std::optional<Surface> stem_at(double x, double s) {
 // Geometry is mirrored, light is not: it always comes from the upper left.
 Scene lever_scene(bool knob_up) {
     return [knob_up](double x, double y) -> std::optional<Colour> {
-        const double s = knob_up ? y : double(up_box.bottom + down_box.top) - y;
+        const double s = row_of(y, knob_up);
         std::optional<Surface> surface = knob_at(x, s);
         if (!surface) {
             surface = collar_at(x, s);

@@ -9,17 +9,14 @@
 #include "core/scene_renderer.h"
 #include "core/shading.h"
 #include "pictures/click_sound.h"
+#include "pictures/light_switch_strip.h"
+#include "pictures/panel_parts.h"
 
 namespace art {
 namespace {
 
 constexpr int palette_size = 119;
-constexpr int switch_size = 50;
-
-// Lever axis in the switch picture; the host's click areas centre near
-// columns 25-28, and every switch shares this one picture.
-constexpr double axis_x = 26.5;
-constexpr double axis_y = 25.0;
+using namespace light_switch_strip;
 
 Palette lights_palette() {
     PaletteBuilder p;
@@ -31,7 +28,7 @@ Palette lights_palette() {
 const Material chrome{{150, 152, 160}, 0.18, 0.85, 0.95, 36.0};
 const Material nut_steel{{132, 133, 138}, 0.3, 0.7, 0.35, 12.0};
 const Material washer_steel{{62, 62, 66}, 0.35, 0.7, 0.3, 10.0};
-const Material screw_steel{{138, 138, 140}, 0.3, 0.75, 0.5, 20.0};
+const Material strip_screw_steel{{138, 138, 140}, 0.3, 0.75, 0.5, 20.0};
 
 Vec3 cylinder_normal(double across) { return {across, 0, std::sqrt(std::max(0.0, 1 - across * across))}; }
 
@@ -107,30 +104,8 @@ IndexedBitmap switch_picture(bool tip_down) {
     return b;
 }
 
-// Domed slotted screw head; the slot turned a different way on each.
-Scene screw_scene(double cx, double cy, double slot_angle) {
-    return [=](double x, double y) -> std::optional<Colour> {
-        constexpr double radius = 4.3;
-        const double dx = x - cx;
-        const double dy = y - cy;
-        if (dx * dx + dy * dy > radius * radius) {
-            return std::nullopt;
-        }
-        const double ux = std::cos(slot_angle);
-        const double uy = std::sin(slot_angle);
-        const double across = -dx * uy + dy * ux;
-        if (std::abs(across) < 0.75) {
-            // Slot: dark, its far wall catching a little light.
-            return shade(screw_steel, {0, 0, 1}) * (across > 0 ? 0.28 : 0.16);
-        }
-        const double nx = dx / radius;
-        const double ny = dy / radius;
-        return shade(screw_steel, {nx * 0.8, ny * 0.8, std::sqrt(std::max(0.05, 1 - 0.64 * (nx * nx + ny * ny)))});
-    };
-}
-
 IndexedBitmap background() {
-    IndexedBitmap b(199, 50, lights_palette());
+    IndexedBitmap b(width, height, lights_palette());
     // Between and beside the four levers (switch axes at gauge x 26, 66, 138, 176).
     const struct {
         double x;
@@ -139,7 +114,7 @@ IndexedBitmap background() {
     RenderOptions options;
     options.samples_per_axis = 6;
     for (const auto& s : screws) {
-        render_scene(b, {0, 0, b.width(), b.height()}, screw_scene(s.x, 25.0, s.slot_degrees * pi / 180), options);
+        render_scene(b, {0, 0, b.width(), b.height()}, screw_head(s.x, axis_y, 4.3, s.slot_degrees * pi / 180, strip_screw_steel), options);
     }
     return b;
 }

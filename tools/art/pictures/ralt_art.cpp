@@ -7,6 +7,7 @@
 #include "core/draw.h"
 #include "core/palette.h"
 #include "core/scene_renderer.h"
+#include "pictures/ralt_dial.h"
 
 namespace art {
 namespace {
@@ -133,16 +134,13 @@ IndexedBitmap danger_band() {
     IndexedBitmap b(29, 19, ralt_palette());
     constexpr double place_x = 34;
     constexpr double place_y = 19;
-    // Pixel centres: the pivot pixel (67, 70) has its centre at (67.5, 70.5).
-    constexpr double pivot_x = 67.5;
-    constexpr double pivot_y = 70.5;
     constexpr double inner = 42.5;
     constexpr double outer = 51.5;
     constexpr double from_degrees = 321;
     constexpr double to_degrees = 353;
     const Scene band = [](double x, double y) -> std::optional<Colour> {
-        const double dx = place_x + x - pivot_x;
-        const double dy = place_y + y - pivot_y;
+        const double dx = place_x + x - ralt_dial::pivot_x;
+        const double dy = place_y + y - ralt_dial::pivot_y;
         const double r = std::hypot(dx, dy);
         double degrees = std::atan2(dx, -dy) * 180 / pi;  // clockwise from straight up
         if (degrees < 0) {
