@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "callbacks.h"
 #include "frequencies.h"
 
 namespace gauge::kivo {
@@ -88,7 +89,7 @@ void Step(const StepArea& area) {
 }
 
 template <std::size_t N>
-s32 GAUGE_CALL FrequencyStep(ClickPoint*, u32) {
+s32 FrequencyStep(ClickPoint*, u32) {
     Step(kStepAreas[N]);
     return 0;
 }
@@ -112,7 +113,7 @@ constexpr MouseRect StepRect(const StepArea& area, MouseCallback callback) {
 
 template <std::size_t... N>
 constexpr std::array<MouseRect, kMouseRectCount> MakeMouseList(std::index_sequence<N...>) {
-    return {kParentOpen, StepRect(kStepAreas[N], FrequencyStep<N>)..., kParentClose, kListEnd};
+    return {kParentOpen, StepRect(kStepAreas[N], Callback<FrequencyStep<N>>)..., kParentClose, kListEnd};
 }
 
 }  // namespace
