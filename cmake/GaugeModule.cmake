@@ -26,7 +26,11 @@ function(add_gauge_module target)
     target_sources(${target} PRIVATE "${script}" "${GAUGE_FRAME_DIR}/exports.def")
     target_include_directories(${target} PRIVATE "$<$<COMPILE_LANGUAGE:RC>:${script_dir}>")
     set_property(SOURCE "${script}" APPEND PROPERTY OBJECT_DEPENDS ${art})
-    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -Wl,--subsystem,windows -s)
+    # CRT_fp8.o: the runtime's reset of the FPU for each thread that starts
+    # while the module is loaded gives the system's own start-up state, not
+    # 64-bit precision, so that the module changes no thread of the host.
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -Wl,--subsystem,windows -s
+      -l:CRT_fp8.o)
   else()
     target_link_options(${target} PRIVATE
       "-Wl,--version-script=${GAUGE_FRAME_DIR}/exports.map" -Wl,-z,defs)
