@@ -1,11 +1,15 @@
-// The seven gauge routines, written once for every module. A module supplies
-// its header, its mouse list and a Steps type with any of its own steps:
+// The seven gauge routines, written once for every module; each computes in
+// doubles while it runs (double_arithmetic.h), the module's own steps too.
+// A module supplies its header, its mouse list and a Steps type with any of
+// its own steps:
 //   static void Install();     after ElementListInstall, before the mouse list
 //   static void Initialize();  before ElementListInitialize
 //   static void Update();      before ElementListUpdate
 //   static void Kill();        between MouseListUnregister and ElementListKill
 #pragma once
 
+#include "callbacks.h"
+#include "double_arithmetic.h"
 #include "layout_checks.h"
 #include "module_exports.h"
 #include "records.h"
@@ -22,9 +26,13 @@ struct GaugeFrame {
     // Read at every call: the host may look at the list, the module never changes it.
     static ElementHeader* Root() { return Header.elements[0]; }
 
-    static void GAUGE_CALL Query() { Host().ElementListQuery(Root()); }
+    static void GAUGE_CALL Query() {
+        const DoubleArithmetic arithmetic;
+        Host().ElementListQuery(Root());
+    }
 
     static void GAUGE_CALL Install(ResourceHandle resources) {
+        const DoubleArithmetic arithmetic;
         Host().ElementListInstall(Root(), resources);
         if constexpr (requires { Steps::Install(); }) Steps::Install();
         Host().MouseListInstall(MouseList, &Header, BackgroundSize());
@@ -32,20 +40,29 @@ struct GaugeFrame {
     }
 
     static void GAUGE_CALL Initialize() {
+        const DoubleArithmetic arithmetic;
         if constexpr (requires { Steps::Initialize(); }) Steps::Initialize();
         Host().ElementListInitialize(Root());
     }
 
     static void GAUGE_CALL Update() {
+        const DoubleArithmetic arithmetic;
         if constexpr (requires { Steps::Update(); }) Steps::Update();
         Host().ElementListUpdate(Root());
     }
 
-    static void GAUGE_CALL Generate(u32 phase) { Host().ElementListGenerate(Root(), phase); }
+    static void GAUGE_CALL Generate(u32 phase) {
+        const DoubleArithmetic arithmetic;
+        Host().ElementListGenerate(Root(), phase);
+    }
 
-    static void GAUGE_CALL Draw() { Host().ElementListPlot(Root()); }
+    static void GAUGE_CALL Draw() {
+        const DoubleArithmetic arithmetic;
+        Host().ElementListPlot(Root());
+    }
 
     static void GAUGE_CALL Kill() {
+        const DoubleArithmetic arithmetic;
         Host().MouseListUnregister(MouseList, &Header);
         if constexpr (requires { Steps::Kill(); }) Steps::Kill();
         Host().ElementListKill(Root());

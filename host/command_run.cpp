@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kRunUsage =
     "usage: gauge-host run [--panel PANEL.cfg] [--model] SCENARIO [--module-dir DIR]... [--out DIR] [--sound-out FILE.wav]\n"
+    "                    [--values-out FILE]\n"
     "\n"
     "Runs a scenario file line by line and prints what happens: gauges placed,\n"
     "clicks and the events they send, snapshots written. Exits 0 when every\n"
@@ -22,6 +23,8 @@ constexpr const char* kRunUsage =
     "  --rate N           frames per second of virtual time for 'wait' and the model (default 18)\n"
     "  --sound-out FILE   write what the gauges played into FILE, a WAV file, on the\n"
     "                     timeline of the scenario's frames (18 frames a second)\n"
+    "  --values-out FILE  write every element value and named variable after each frame\n"
+    "                     into FILE, exactly (runs that computed alike write the same)\n"
     "\n"
     "Modules are also looked for in the folders of GAUGE_HOST_MODULES and beside gauge-host.\n";
 
@@ -35,6 +38,7 @@ int RunCommand(const Arguments& args) {
     bool model = false;
     double rate = 18.0;
     std::filesystem::path sound_out;
+    std::filesystem::path values_out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             std::cout << kRunUsage;
@@ -53,6 +57,8 @@ int RunCommand(const Arguments& args) {
             if (*end != '\0' || !(rate >= 1 && rate <= 1000)) throw UsageError{"--rate: frames a second from 1 to 1000, not '" + args[i] + "'"};
         } else if (args[i] == "--sound-out") {
             sound_out = OptionValue(args, i, "a file");
+        } else if (args[i] == "--values-out") {
+            values_out = OptionValue(args, i, "a file");
         } else if (!args[i].empty() && args[i][0] == '-') {
             throw UsageError{"run: unknown option '" + args[i] + "'"};
         } else if (scenario_file.empty()) {
@@ -65,9 +71,15 @@ int RunCommand(const Arguments& args) {
 
     const ModuleFinder finder = FinderFor(common);
     const Scenario scenario = ReadScenario(scenario_file);
-    const RunOutcome outcome = RunScenario(
-        scenario, {.finder = finder, .output_folder = out_folder, .sound_out = sound_out, .panel = panel, .model = model, .rate = rate}, std::cout,
-        std::cerr);
+    const RunOutcome outcome = RunScenario(scenario,
+                                           {.finder = finder,
+                                            .output_folder = out_folder,
+                                            .sound_out = sound_out,
+                                            .values_out = values_out,
+                                            .panel = panel,
+                                            .model = model,
+                                            .rate = rate},
+                                           std::cout, std::cerr);
     if (outcome.failures > 0) {
         std::cout << outcome.failures << " of " << outcome.expectations << " expectations failed\n";
         return 1;

@@ -6,6 +6,7 @@
 
 #include "gauge_routines.h"
 #include "host_error.h"
+#include "module_fpu.h"
 #include "module_resources.h"
 
 namespace host {
@@ -56,11 +57,18 @@ LoadedModule::LoadedModule(const std::filesystem::path& path, gauge::PanelServic
         gauges_.push_back(header);
     }
     if (gauges_.empty()) throw HostError(file_name_ + ": Linkage lists no gauge");
-    if (linkage_->module_init) linkage_->module_init();
+    if (linkage_->module_init) {
+        const ModuleFpuScope fpu;
+        linkage_->module_init();
+        if (const auto left = fpu.LeftChanged()) throw HostError(file_name_ + ": module_init " + *left);
+    }
 }
 
 LoadedModule::~LoadedModule() {
-    if (linkage_ && linkage_->module_deinit) linkage_->module_deinit();
+    if (linkage_ && linkage_->module_deinit) {
+        const ModuleFpuScope fpu;
+        linkage_->module_deinit();
+    }
 }
 
 gauge::GaugeHeader* LoadedModule::FindGauge(const std::string& name) const {

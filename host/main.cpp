@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "host_error.h"
+#include "module_fpu.h"
 
 namespace {
 
@@ -20,16 +21,39 @@ constexpr const char* kUsage =
     "\n"
     "'gauge-host COMMAND --help' describes each command.\n";
 
+constexpr const char* kFpuUsage =
+    "\n"
+    "global option, before the command:\n"
+    "  --fpu BITS[,ROUNDING]  the x87 mode module code is called in, as the simulator\n"
+    "                         leaves it: precision 24 (as Direct3D sets it), 53 (the\n"
+    "                         simulator's C runtime; the default) or 64 bits, rounding\n"
+    "                         nearest (the default), down, up or zero\n";
+
+// Takes the options before the command; returns how many arguments they were.
+std::size_t TakeGlobalOptions(const host::Arguments& args) {
+    std::size_t i = 0;
+    for (; i < args.size() && args[i] == "--fpu"; ++i) {
+        const std::string& text = host::OptionValue(args, i, std::string("a mode, ") + host::kFpuModeSyntax);
+        const auto mode = host::ParseFpuMode(text);
+        if (!mode) throw host::UsageError{"--fpu: '" + text + "' is not " + host::kFpuModeSyntax};
+        if (!host::ModuleFpuChoosable())
+            throw host::UsageError{"--fpu: the modules of this host do not compute on the x87 (those of the 32-bit Windows host do)"};
+        host::ChooseModuleFpu(*mode);
+    }
+    return i;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const host::Arguments args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        std::cout << kUsage;
-        return args.empty() ? 2 : 0;
-    }
-    const host::Arguments rest(args.begin() + 1, args.end());
+    const host::Arguments all(argv + 1, argv + argc);
     try {
+        const host::Arguments args(all.begin() + static_cast<std::ptrdiff_t>(TakeGlobalOptions(all)), all.end());
+        if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+            std::cout << kUsage << (host::ModuleFpuChoosable() ? kFpuUsage : "");
+            return args.empty() ? 2 : 0;
+        }
+        const host::Arguments rest(args.begin() + 1, args.end());
         if (args[0] == "run") return host::RunCommand(rest);
         if (args[0] == "render") return host::RenderCommand(rest);
         if (args[0] == "view") return host::ViewCommand(rest);

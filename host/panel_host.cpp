@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "host_error.h"
+#include "module_fpu.h"
 #include "renderer.h"
 #include "winapi/dsound_backend.h"
 
@@ -100,7 +101,11 @@ void PanelHost::CallModule(GaugePlacement& placement, const char* routine, Call&
     GaugePlacement* previous = active_;
     active_ = &placement;
     pending_error_.reset();
-    call();
+    {
+        const ModuleFpuScope fpu;
+        call();
+        if (const auto left = fpu.LeftChanged()) Fail(*left);
+    }
     active_ = previous;
     if (pending_error_) {
         std::string message = placement.module->FileName() + ": " + placement.header->name + ": " + routine + ": " + *pending_error_;
@@ -224,7 +229,13 @@ void PanelHost::ElementListUpdate(gauge::ElementHeader* root) {
             std::memcpy(&var->value, raw.data(), sizeof var->value);
         }
         const gauge::ValueCallback callback = ElementValueCallback(*record.element);
-        record.value = callback ? callback(var) : var->value;
+        if (callback != nullptr) {
+            const ModuleFpuScope fpu;
+            record.value = callback(var);
+            if (const auto left = fpu.LeftChanged()) Fail(record.path + ": value callback " + *left);
+        } else {
+            record.value = var->value;
+        }
         record.has_value = true;
     }
 }

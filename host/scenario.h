@@ -86,6 +86,7 @@ struct RunOptions {
     const ModuleFinder& finder;
     std::filesystem::path output_folder;  // where snapshots go unless their path is absolute
     std::filesystem::path sound_out;      // where what was played is written as WAV; empty for nowhere
+    std::filesystem::path values_out;     // where every frame's values are traced; empty for nowhere
     std::filesystem::path panel;          // a panel file placed before the first line, if any
     bool model = false;                   // the simulator model runs from the start
     double rate = 18.0;                   // frames per second of virtual time

@@ -18,6 +18,7 @@
 #include "sim_model.h"
 #include "sound/sound_choice.h"
 #include "sound/wav_file_sound.h"
+#include "value_trace.h"
 
 namespace host {
 namespace {
@@ -57,6 +58,7 @@ public:
             sound_choice_.emplace(*sound_file_);
         }
         sounds_expected_ = winapi::dsound::GetCounters().sounds_started;
+        if (!options.values_out.empty()) value_trace_ = std::make_unique<ValueTrace>(options.values_out);
     }
 
     RunOutcome Run() {
@@ -331,6 +333,7 @@ private:
         for (int i = 0; i < count; ++i) {
             if (model_) model_->Advance(1.0 / rate_);
             host_.RunFrame();
+            if (value_trace_) value_trace_->Frame(host_, host_.FrameCount());
             if (recording_ && ++frames_to_record_ >= record_every_) {
                 frames_to_record_ = 0;
                 recorder_.Add(PanelPicture(), record_delay_);
@@ -473,6 +476,7 @@ private:
     RunOutcome outcome_;
     std::size_t next_event_ = 0;
     std::unique_ptr<WavFileSound> sound_file_;
+    std::unique_ptr<ValueTrace> value_trace_;
     std::optional<SoundChoice> sound_choice_;
     std::uint64_t sounds_expected_ = 0;
     bool sound_used_ = false;

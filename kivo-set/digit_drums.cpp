@@ -2,6 +2,7 @@
 // its numeral strip behind its window.
 #include <utility>
 
+#include "callbacks.h"
 #include "drum_digits.h"
 #include "module_exports.h"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr std::size_t kDrumCount = std::size(kDrums);
 
 template <std::size_t N>
-f64 GAUGE_CALL DrumDigitValue(ModuleVar*) {
+f64 DrumDigitValue(ModuleVar*) {
     return DrumDigit(kDrums[N], ReceiverFrequencies.*kDrums[N].field);
 }
 
@@ -34,7 +35,7 @@ constexpr MovingImageElement MakeDrum(const DrumRow& drum, ValueCallback callbac
 
 template <std::size_t... N>
 constexpr std::array<MovingImageElement, kDrumCount> MakeDrums(std::index_sequence<N...>) {
-    return {MakeDrum(kDrums[N], DrumDigitValue<N>)...};
+    return {MakeDrum(kDrums[N], Callback<DrumDigitValue<N>>)...};
 }
 
 constinit std::array<MovingImageElement, kDrumCount> DigitDrums = MakeDrums(std::make_index_sequence<kDrumCount>{});

@@ -3,6 +3,7 @@
 // whole frequency carries between the digits; each end of a range stops it.
 #include <utility>
 
+#include "callbacks.h"
 #include "frequencies.h"
 #include "frequency_stepping.h"
 
@@ -63,7 +64,7 @@ void Step(const StepArea& area) {
 }
 
 template <std::size_t N>
-s32 GAUGE_CALL FrequencyStep(ClickPoint*, u32) {
+s32 FrequencyStep(ClickPoint*, u32) {
     Step(kStepAreas[N]);
     return 0;
 }
@@ -87,7 +88,7 @@ constexpr MouseRect StepRect(const StepArea& area, MouseCallback callback) {
 
 template <std::size_t... N>
 constexpr std::array<MouseRect, kMouseRectCount> MakeMouseList(std::index_sequence<N...>) {
-    return {kParentOpen, StepRect(kStepAreas[N], FrequencyStep<N>)..., kParentClose, kListEnd};
+    return {kParentOpen, StepRect(kStepAreas[N], Callback<FrequencyStep<N>>)..., kParentClose, kListEnd};
 }
 
 }  // namespace

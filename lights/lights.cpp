@@ -62,7 +62,7 @@ constexpr u32 SwitchEvents[4] = {0x100D6, 0x10018, 0x100D7, 0x10142};
 
 // The click of switch `Switch`: the host hears of it before the sound starts.
 template <int Switch>
-s32 GAUGE_CALL SwitchClick(ClickPoint*, u32) {
+s32 SwitchClick(ClickPoint*, u32) {
     Host().TriggerKeyEvent(SwitchEvents[Switch], 0);
     lights::SoundPlaySlot(0);
     return 0;
@@ -81,16 +81,16 @@ constexpr MouseRect ParentEnd() { return {.kind = kMouseParentEnd, .box = {0, 0,
 constinit MouseRect SwitchMouseRects[15] = {
     ParentArea({0, 0, 0, 0}, 0),
     ParentArea({10, 4, 40, 48}, 0xA139),
-    ClickArea(SwitchClick<0>),
+    ClickArea(Callback<SwitchClick<0>>),
     ParentEnd(),
     ParentArea({58, 4, 88, 48}, 0xA122),
-    ClickArea(SwitchClick<1>),
+    ClickArea(Callback<SwitchClick<1>>),
     ParentEnd(),
     ParentArea({124, 4, 154, 48}, 0xA13A),
-    ClickArea(SwitchClick<2>),
+    ClickArea(Callback<SwitchClick<2>>),
     ParentEnd(),
     ParentArea({163, 4, 193, 48}, 0xA039),
-    ClickArea(SwitchClick<3>),
+    ClickArea(Callback<SwitchClick<3>>),
     ParentEnd(),
     ParentEnd(),
     {.kind = kMouseEnd, .box = {0, 0, 0, 0}, .cursor = -1},

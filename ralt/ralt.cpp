@@ -55,11 +55,12 @@ FailureRecord MarkerFailures[3] = {{.key = 1, .action = 2}, {}, {}};
 FailureRecord LampFailures[3] = {{.key = 1, .action = 3}, {}, {}};
 FailureRecord ArcFailures[3] = {{.key = 1, .action = 3}, {}, {}};
 
-f64 GAUGE_CALL HeightNeedleValue(ModuleVar* var) {
+f64 HeightNeedleValue(ModuleVar* var) {
     Host().LookupVar(&GroundVar);
     Host().LookupVar(&UnitsVar);
     f64 height = var->value - GroundVar.value / 256.0;
-    if (UnitsVar.value != 2.0) height *= kFeetPerMetre;
+    // Product: exact even for a height of next to nothing.
+    if (UnitsVar.value != 2.0) height = Product(height, kFeetPerMetre);
     // Off the dial, or no height at all: the needle rests at 0.
     if (height >= kDialTop) height = 0.0;
     if (height < 0.0 || std::isnan(height)) height = 0.0;
@@ -67,19 +68,19 @@ f64 GAUGE_CALL HeightNeedleValue(ModuleVar* var) {
     return height;
 }
 
-f64 GAUGE_CALL DangerMarkerValue(ModuleVar*) { return DangerHeight; }
+f64 DangerMarkerValue(ModuleVar*) { return DangerHeight; }
 
 // 0 shows the icon's one picture, -1 leaves it out.
 f64 DangerShown() { return ShownHeight < DangerHeight ? 0.0 : -1.0; }
-f64 GAUGE_CALL DangerLampValue(ModuleVar*) { return DangerShown(); }
-f64 GAUGE_CALL DangerArcValue(ModuleVar*) { return DangerShown(); }
+f64 DangerLampValue(ModuleVar*) { return DangerShown(); }
+f64 DangerArcValue(ModuleVar*) { return DangerShown(); }
 
-s32 GAUGE_CALL DangerHeightDown(ClickPoint*, u32) {
+s32 DangerHeightDown(ClickPoint*, u32) {
     if (DangerHeight > 5.0) DangerHeight -= kDangerStep;
     return 0;
 }
 
-s32 GAUGE_CALL DangerHeightUp(ClickPoint*, u32) {
+s32 DangerHeightUp(ClickPoint*, u32) {
     if (DangerHeight < kDialTop) DangerHeight += kDangerStep;
     return 0;
 }
@@ -94,7 +95,7 @@ IconElement Lamp = {
             .failures = LampFailures,
             .image_flags = 0x7,
         },
-    .value_callback = DangerLampValue,
+    .value_callback = Callback<DangerLampValue>,
     .mode = 0,
     .picture_count = 1,
 };
@@ -109,7 +110,7 @@ IconElement Arc = {
             .failures = ArcFailures,
             .image_flags = 0x7,
         },
-    .value_callback = DangerArcValue,
+    .value_callback = Callback<DangerArcValue>,
     .mode = 0,
     .picture_count = 1,
 };
@@ -129,7 +130,7 @@ NeedleElement DangerMarker = {
             .image_flags = 0x4007,
         },
     .var = {.token = 0},
-    .value_callback = DangerMarkerValue,
+    .value_callback = Callback<DangerMarkerValue>,
     .tip = {52, 2},
     .scale = MarkerScale.data(),
     .scale_size = MarkerScale.size(),
@@ -150,7 +151,7 @@ NeedleElement HeightNeedle = {
             .image_flags = 0x4003,
         },
     .var = {.token = 73},  // the aircraft's altitude in metres
-    .value_callback = HeightNeedleValue,
+    .value_callback = Callback<HeightNeedleValue>,
     .tip = {49, 2},
     .scale = HeightScale.data(),
     .scale_size = HeightScale.size(),
@@ -177,8 +178,8 @@ ElementHeader* RootElements[] = {&Background.header, nullptr};
 MouseRect RaltMouseRects[7] = {
     {.kind = kMouseParentBegin, .box = {0, 0, 0, 0}, .cursor = -1},
     {.kind = kMouseParentBegin, .box = {9, 103, 25, 119}, .cursor = -1},
-    {.kind = kMouseChild, .box = {0, 0, 8, 16}, .cursor = 2, .mouse_flags = 0x20200000, .callback = DangerHeightDown},
-    {.kind = kMouseChild, .box = {8, 0, 16, 16}, .cursor = 1, .mouse_flags = 0x20200000, .callback = DangerHeightUp},
+    {.kind = kMouseChild, .box = {0, 0, 8, 16}, .cursor = 2, .mouse_flags = 0x20200000, .callback = Callback<DangerHeightDown>},
+    {.kind = kMouseChild, .box = {8, 0, 16, 16}, .cursor = 1, .mouse_flags = 0x20200000, .callback = Callback<DangerHeightUp>},
     {.kind = kMouseParentEnd, .box = {0, 0, 0, 0}, .cursor = -1},
     {.kind = kMouseParentEnd, .box = {0, 0, 0, 0}, .cursor = -1},
     {.kind = kMouseEnd, .box = {0, 0, 0, 0}, .cursor = -1},

@@ -2,8 +2,10 @@
 // one's resources (the blob that tools/pack-resources makes from its script).
 #pragma once
 
+#include <cctype>
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace pe_checks {
@@ -14,6 +16,15 @@ struct BuiltModule {
 };
 
 inline void PrintTo(const BuiltModule& module, std::ostream* out) { *out << module.file; }
+
+// A test name for the module: its file name without ".gau", letters and digits kept.
+inline std::string TestName(const BuiltModule& module) {
+    std::string name = module.file;
+    name = name.substr(0, name.find(".gau"));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
 
 inline const std::vector<BuiltModule>& BuiltModules() {
     static const std::vector<BuiltModule> modules = {

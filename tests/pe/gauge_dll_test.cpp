@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "built_modules.h"
@@ -169,6 +170,30 @@ TEST_P(GaugeDll, ImportsOnlySystemLibraries) {
     EXPECT_EQ(dsound, facts_->plays_sound) << (facts_->plays_sound ? "DirectSound is not imported" : "imports DirectSound");
 }
 
+// Each function a module imports is one the simulator's own systems have, from
+// Windows 95 and NT 4.0 on; a runtime part that needs a later Windows (MinGW's
+// thread library brings GetTickCount64 of Vista) shows here by name.
+TEST_P(GaugeDll, ImportsOnlyWhatWindows95Has) {
+    static const std::map<std::string, std::set<std::string>> kFunctions = {
+        {"kernel32.dll",
+         {"DeleteCriticalSection", "EnterCriticalSection", "FindResourceA", "FreeLibrary", "GetLastError", "GetModuleHandleA",
+          "GetProcAddress", "InitializeCriticalSection", "LeaveCriticalSection", "LoadLibraryA", "LoadResource", "LockResource",
+          "SizeofResource", "Sleep", "TlsGetValue", "VirtualProtect", "VirtualQuery"}},
+        {"msvcrt.dll",
+         {"_amsg_exit", "_errno", "_fpreset", "_initterm", "_iob", "_lock", "_unlock", "abort", "calloc", "free", "fwrite", "localeconv",
+          "malloc", "memcpy", "memset", "realloc", "strlen", "strncmp", "vfprintf"}},
+        {"user32.dll", {"FindWindowA"}},
+        {"dsound.dll", {"DirectSoundCreate"}},
+    };
+    for (const pe::Import& import : image_->imports()) {
+        const auto known = kFunctions.find(Lower(import.dll));
+        if (known == kFunctions.end()) continue;  // ImportsOnlySystemLibraries says so
+        for (const std::string& function : import.functions)
+            EXPECT_TRUE(known->second.count(function)) << GetParam().file << " imports " << import.dll << " " << function
+                                                       << ", which these checks do not know from the Windows of the simulator's time";
+    }
+}
+
 TEST_P(GaugeDll, CarriesEveryResourceOfItsScript) {
     for (const Resource& wanted : ReadBlob(GetParam().resource_blob)) {
         const Resource* found = FindResource(wanted.type, wanted.name);
@@ -214,11 +239,6 @@ TEST_P(GaugeDll, VersionResourceSaysWhatItIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Built, GaugeDll, testing::ValuesIn(pe_checks::BuiltModules()),
-                         [](const testing::TestParamInfo<BuiltModule>& param) {
-                             std::string name = param.param.file;
-                             name = name.substr(0, name.find(".gau"));
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<BuiltModule>& param) { return pe_checks::TestName(param.param); });
 
 }  // namespace
