@@ -1,4 +1,4 @@
-#include "dsound.h"
+#include "winapi/dsound.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,27 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include "dsound_backend.h"
+#include "winapi/voice_timeline.h"
 
 namespace winapi::dsound {
 namespace {
 
-Backend* chosen_backend = nullptr;
-double clock_seconds = 0.0;
-Counters counters;
-std::uint32_t last_device_id = 0;
-std::uint32_t last_buffer_id = 0;
-
-Backend& Sink() {
-    static Backend built_in;
-    return chosen_backend ? *chosen_backend : built_in;
-}
-
-HRESULT Report(CallRecord& record) {
-    ++counters.calls;
-    Sink().Called(record);
-    return record.result;
-}
+using timeline::Report;
+using timeline::Sink;
 
 // The PCM forms a device of the time plays.
 bool PlayableFormat(const WAVEFORMATEX& format) {
@@ -61,11 +47,6 @@ public:
     void Orphan();
 
 private:
-    struct Voice {
-        double started;
-        DWORD from;
-        bool looping;
-    };
     struct LockedParts {
         BYTE* part1;
         DWORD part1_bytes;
@@ -75,21 +56,17 @@ private:
 
     ~StandInBuffer();
     CallRecord Record(Call call) const { return {.call = call, .device = facts_.device, .buffer = facts_.id}; }
-    void Settle();
-    void StartVoice(DWORD from, bool looping);
-    void StopVoice();
     void Lose();
 
     StandInDevice* device_;
     BufferFacts facts_;
     ULONG references_ = 1;
     std::vector<BYTE> memory_;
-    DWORD position_ = 0;
+    timeline::Voice voice_{facts_, memory_};
     bool lost_ = false;
     bool restored_ = false;  // restored and not yet locked for the refill
     bool mixing_ = false;    // the primary buffer was started
     std::optional<LockedParts> lock_;
-    std::optional<Voice> voice_;
 };
 
 std::map<std::uint32_t, StandInBuffer*>& LiveBuffers() {
@@ -124,15 +101,13 @@ private:
 
 StandInBuffer::StandInBuffer(StandInDevice* device, const BufferFacts& facts)
     : device_(device), facts_(facts), memory_(facts.bytes, 0) {
-    ++counters.buffers_created;
-    ++counters.live_buffers;
-    counters.allocations += facts.bytes > 0 ? 2 : 1;
+    timeline::BufferMade(facts);
     LiveBuffers()[facts.id] = this;
 }
 
 StandInBuffer::~StandInBuffer() {
     LiveBuffers().erase(facts_.id);
-    --counters.live_buffers;
+    timeline::BufferGone();
 }
 
 HRESULT StandInBuffer::QueryInterface(REFIID, void** object) {
@@ -153,7 +128,7 @@ ULONG StandInBuffer::Release() {
     CallRecord record = Record(Call::kRelease);
     record.references = --references_;
     if (references_ == 0) {
-        StopVoice();
+        voice_.Stop();
         if (device_) device_->Forget(this);
     }
     Report(record);
@@ -161,35 +136,10 @@ ULONG StandInBuffer::Release() {
     return record.references;
 }
 
-bool StandInBuffer::Sounding() {
-    Settle();
-    return voice_.has_value();
-}
-
-void StandInBuffer::Settle() {
-    if (!voice_ || voice_->looping) return;
-    const double length = static_cast<double>(facts_.bytes - voice_->from) / facts_.format.nAvgBytesPerSec;
-    if (clock_seconds < voice_->started + length) return;
-    // A one-shot that played out rests at the start.
-    voice_.reset();
-    position_ = 0;
-}
-
-void StandInBuffer::StartVoice(DWORD from, bool looping) {
-    voice_ = Voice{clock_seconds, from, looping};
-    ++counters.sounds_started;
-    Sink().Started(facts_, memory_, from, looping, clock_seconds);
-}
-
-void StandInBuffer::StopVoice() {
-    Settle();
-    if (!voice_) return;
-    voice_.reset();
-    Sink().Stopped(facts_, clock_seconds);
-}
+bool StandInBuffer::Sounding() { return voice_.Sounding(); }
 
 void StandInBuffer::Lose() {
-    StopVoice();
+    voice_.Stop();
     lost_ = true;
     restored_ = false;
     lock_.reset();
@@ -197,7 +147,7 @@ void StandInBuffer::Lose() {
 }
 
 void StandInBuffer::Orphan() {
-    StopVoice();
+    voice_.Stop();
     device_ = nullptr;
 }
 
@@ -213,7 +163,7 @@ HRESULT StandInBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD pa
     if (part2_bytes) *part2_bytes = 0;
     const auto size = static_cast<DWORD>(memory_.size());
     if (flags & DSBLOCK_ENTIREBUFFER) bytes = size;
-    if (flags & DSBLOCK_FROMWRITECURSOR) offset = position_;
+    if (flags & DSBLOCK_FROMWRITECURSOR) offset = voice_.Cursor();
 
     if (device_ == nullptr) {
         record.result = DSERR_UNINITIALIZED;
@@ -276,7 +226,6 @@ HRESULT StandInBuffer::Unlock(LPVOID part1, DWORD part1_bytes, LPVOID part2, DWO
 HRESULT StandInBuffer::SetCurrentPosition(DWORD position) {
     CallRecord record = Record(Call::kSetCurrentPosition);
     record.offset = position;
-    Settle();
     if (device_ == nullptr) {
         record.result = DSERR_UNINITIALIZED;
     } else if (facts_.primary) {
@@ -284,14 +233,7 @@ HRESULT StandInBuffer::SetCurrentPosition(DWORD position) {
     } else if (position >= memory_.size()) {
         record.result = DSERR_INVALIDPARAM;
     } else {
-        position_ = position;
-        record.while_playing = voice_.has_value();
-        if (voice_) {
-            // The play cursor jumps: what sounded stops and sounds again from there.
-            const bool looping = voice_->looping;
-            StopVoice();
-            StartVoice(position, looping);
-        }
+        record.while_playing = voice_.Move(position);
     }
     return Report(record);
 }
@@ -299,8 +241,7 @@ HRESULT StandInBuffer::SetCurrentPosition(DWORD position) {
 HRESULT StandInBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
     CallRecord record = Record(Call::kPlay);
     record.flags = flags;
-    Settle();
-    record.while_playing = voice_.has_value() || mixing_;
+    record.while_playing = voice_.Sounding() || mixing_;
     const bool looping = (flags & DSBPLAY_LOOPING) != 0;
     if (device_ == nullptr) {
         record.result = DSERR_UNINITIALIZED;
@@ -316,10 +257,8 @@ HRESULT StandInBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
     } else if (Sink().LoseOnPlay(facts_)) {
         Lose();
         record.result = DSERR_BUFFERLOST;
-    } else if (voice_) {
-        voice_->looping = looping;
     } else {
-        StartVoice(position_, looping);
+        voice_.Play(looping);
     }
     return Report(record);
 }
@@ -361,7 +300,7 @@ ULONG StandInDevice::Release() {
         for (StandInBuffer* buffer : buffers_) buffer->Orphan();
         buffers_.clear();
         primary_ = nullptr;
-        --counters.live_devices;
+        timeline::DeviceGone();
     }
     Report(record);
     if (record.references == 0) delete this;
@@ -389,7 +328,7 @@ HRESULT StandInDevice::CreateSoundBuffer(LPCDSBUFFERDESC description, IDirectSou
     }
     record.flags = description->dwFlags;
     record.bytes = description->dwBufferBytes;
-    BufferFacts facts{.id = last_buffer_id + 1, .device = id_, .flags = description->dwFlags, .bytes = description->dwBufferBytes};
+    BufferFacts facts{.id = timeline::NextBufferId(), .device = id_, .flags = description->dwFlags, .bytes = description->dwBufferBytes};
     if (outer != nullptr) {
         record.result = DSERR_NOAGGREGATION;
     } else if (!cooperative_) {
@@ -419,7 +358,7 @@ HRESULT StandInDevice::CreateSoundBuffer(LPCDSBUFFERDESC description, IDirectSou
 
 HRESULT StandInDevice::MakeBuffer(BufferFacts facts, CallRecord& record, IDirectSoundBuffer** buffer) {
     if (const HRESULT verdict = Sink().CreateBuffer(facts); verdict != DS_OK) return verdict;
-    last_buffer_id = facts.id;
+    timeline::TakeBufferId();
     auto* made = new StandInBuffer(this, facts);
     buffers_.push_back(made);
     if (facts.primary) primary_ = made;
@@ -479,12 +418,8 @@ std::string Describe(const CallRecord& r) {
     return CallName(r.call) + who + text + result;
 }
 
-void SetBackend(Backend* backend) { chosen_backend = backend; }
-
-void SetTime(double seconds) { clock_seconds = seconds; }
-double Time() { return clock_seconds; }
-
-Counters GetCounters() { return counters; }
+// There is no system DirectSound behind the stand-in.
+std::optional<HRESULT> SystemCreateResult() { return std::nullopt; }
 
 std::span<const BYTE> BufferMemory(std::uint32_t buffer_id) {
     const auto found = LiveBuffers().find(buffer_id);
@@ -511,11 +446,9 @@ extern "C" HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* created, IUn
     } else if (const HRESULT verdict = Sink().CreateDevice(); verdict != DS_OK) {
         record.result = verdict;
     } else {
-        record.device = ++last_device_id;
+        record.device = timeline::TakeDeviceId();
         *created = new StandInDevice(record.device);
-        ++counters.devices_created;
-        ++counters.live_devices;
-        ++counters.allocations;
+        timeline::DeviceMade();
     }
     return Report(record);
 }

@@ -6,37 +6,22 @@
 #include <cstring>
 #include <vector>
 
-#include "winapi/dsound_backend.h"
+#include "winapi/voice_timeline.h"
 
 namespace winapi::dsound {
 namespace {
 
-Backend* chosen_backend = nullptr;
-double clock_seconds = 0.0;
-Counters counters;
-std::uint32_t last_device_id = 0;
-std::uint32_t last_buffer_id = 0;
+using timeline::Report;
+using timeline::Sink;
+
 std::optional<HRESULT> system_create_result;
-
-Backend& Sink() {
-    static Backend built_in;
-    return chosen_backend ? *chosen_backend : built_in;
-}
-
-HRESULT Report(CallRecord& record) {
-    ++counters.calls;
-    Sink().Called(record);
-    return record.result;
-}
 
 class WatchedDevice;
 
 class WatchedBuffer final : public IDirectSoundBuffer {
 public:
     WatchedBuffer(IDirectSoundBuffer* system, const BufferFacts& facts) : system_(system), facts_(facts), copy_(facts.bytes, 0) {
-        ++counters.buffers_created;
-        ++counters.live_buffers;
-        counters.allocations += facts.bytes > 0 ? 2 : 1;
+        timeline::BufferMade(facts);
     }
 
     STDMETHOD_(HRESULT, QueryInterface)(REFIID iid, void** object) override {
@@ -60,11 +45,11 @@ public:
     STDMETHOD_(ULONG, Release)() override {
         CallRecord record = Record(Call::kRelease);
         record.references = --references_;
-        if (references_ == 0) StopVoice();
+        if (references_ == 0) voice_.Stop();
         Report(record);
         if (record.references == 0) {
             system_->Release();
-            --counters.live_buffers;
+            timeline::BufferGone();
             delete this;
         }
         return record.references;
@@ -100,38 +85,22 @@ public:
     STDMETHOD(Play)(DWORD reserved, DWORD priority, DWORD flags) override {
         CallRecord record = Record(Call::kPlay);
         record.flags = flags;
-        Settle();
-        record.while_playing = voice_.has_value();
+        record.while_playing = voice_.Sounding();
         const bool looping = (flags & DSBPLAY_LOOPING) != 0;
         if (!facts_.primary && Sink().LoseOnPlay(facts_)) {
-            StopVoice();
+            voice_.Stop();
             record.result = DSERR_BUFFERLOST;
             return Report(record);
         }
         record.result = system_->Play(reserved, priority, flags);
-        if (record.result == DS_OK && !facts_.primary) {
-            if (voice_)
-                voice_->looping = looping;
-            else
-                StartVoice(position_, looping);
-        }
+        if (record.result == DS_OK && !facts_.primary) voice_.Play(looping);
         return Report(record);
     }
     STDMETHOD(SetCurrentPosition)(DWORD position) override {
         CallRecord record = Record(Call::kSetCurrentPosition);
         record.offset = position;
-        Settle();
         record.result = system_->SetCurrentPosition(position);
-        if (SUCCEEDED(record.result) && !facts_.primary) {
-            position_ = position;
-            record.while_playing = voice_.has_value();
-            if (voice_) {
-                // The play cursor jumps: what sounded stops and sounds again from there.
-                const bool looping = voice_->looping;
-                StopVoice();
-                StartVoice(position, looping);
-            }
-        }
+        if (SUCCEEDED(record.result) && !facts_.primary) record.while_playing = voice_.Move(position);
         return Report(record);
     }
     STDMETHOD(SetFormat)(LPCWAVEFORMATEX format) override { return system_->SetFormat(format); }
@@ -140,7 +109,7 @@ public:
     STDMETHOD(SetFrequency)(DWORD frequency) override { return system_->SetFrequency(frequency); }
     STDMETHOD(Stop)() override {
         const HRESULT result = system_->Stop();
-        if (SUCCEEDED(result)) StopVoice();
+        if (SUCCEEDED(result)) voice_.Stop();
         return result;
     }
     STDMETHOD(Unlock)(LPVOID part1, DWORD part1_bytes, LPVOID part2, DWORD part2_bytes) override {
@@ -165,12 +134,6 @@ public:
     }
 
 private:
-    struct Voice {
-        double started;
-        DWORD from;
-        bool looping;
-    };
-
     ~WatchedBuffer() = default;
     CallRecord Record(Call call) const { return {.call = call, .device = facts_.device, .buffer = facts_.id}; }
     ULONG AddReference() { return ++references_; }
@@ -180,43 +143,19 @@ private:
         std::memcpy(copy_.data() + offset, part, std::min<std::size_t>(bytes, copy_.size() - offset));
     }
 
-    // One-shot sounds end on the panel's clock, as the host's stand-in has them end.
-    void Settle() {
-        if (!voice_ || voice_->looping || facts_.format.nAvgBytesPerSec == 0) return;
-        const double length = static_cast<double>(facts_.bytes - voice_->from) / facts_.format.nAvgBytesPerSec;
-        if (clock_seconds < voice_->started + length) return;
-        voice_.reset();
-        position_ = 0;
-    }
-    void StartVoice(DWORD from, bool looping) {
-        voice_ = Voice{clock_seconds, from, looping};
-        ++counters.sounds_started;
-        Sink().Started(facts_, copy_, from, looping, clock_seconds);
-    }
-    void StopVoice() {
-        Settle();
-        if (!voice_) return;
-        voice_.reset();
-        Sink().Stopped(facts_, clock_seconds);
-    }
-
     IDirectSoundBuffer* system_;
     BufferFacts facts_;
     ULONG references_ = 1;
     std::vector<BYTE> copy_;
+    // One-shot sounds end on the host's clock, as the stand-in has them end.
+    timeline::Voice voice_{facts_, copy_};
     DWORD lock_offset_ = 0;
-    DWORD position_ = 0;
     bool restored_ = false;
-    std::optional<Voice> voice_;
 };
 
 class WatchedDevice final : public IDirectSound {
 public:
-    WatchedDevice(IDirectSound* system, std::uint32_t id) : system_(system), id_(id) {
-        ++counters.devices_created;
-        ++counters.live_devices;
-        ++counters.allocations;
-    }
+    WatchedDevice(IDirectSound* system, std::uint32_t id) : system_(system), id_(id) { timeline::DeviceMade(); }
 
     STDMETHOD_(HRESULT, QueryInterface)(REFIID iid, void** object) override {
         CallRecord record{.call = Call::kQueryInterface, .device = id_};
@@ -239,7 +178,7 @@ public:
         Report(record);
         if (record.references == 0) {
             system_->Release();
-            --counters.live_devices;
+            timeline::DeviceGone();
             delete this;
         }
         return record.references;
@@ -263,7 +202,7 @@ public:
         IDirectSoundBuffer* system_buffer = nullptr;
         record.result = system_->CreateSoundBuffer(description, buffer ? &system_buffer : nullptr, outer);
         if (SUCCEEDED(record.result) && buffer && system_buffer) {
-            facts.id = ++last_buffer_id;
+            facts.id = timeline::TakeBufferId();
             record.buffer = facts.id;
             *buffer = new WatchedBuffer(system_buffer, facts);
         }
@@ -310,7 +249,7 @@ HRESULT WINAPI WatchedDirectSoundCreate(LPCGUID device_id, LPDIRECTSOUND* device
     record.result = DirectSoundCreate(device_id, device ? &system_device : nullptr, outer);
     system_create_result = record.result;
     if (record.result == DS_OK && device && system_device) {
-        record.device = ++last_device_id;
+        record.device = timeline::TakeDeviceId();
         *device = new WatchedDevice(system_device, record.device);
     }
     return Report(record);
@@ -347,10 +286,5 @@ void WatchModule(HMODULE module) {
 }
 
 std::optional<HRESULT> SystemCreateResult() { return system_create_result; }
-
-void SetBackend(Backend* backend) { chosen_backend = backend; }
-void SetTime(double seconds) { clock_seconds = seconds; }
-double Time() { return clock_seconds; }
-Counters GetCounters() { return counters; }
 
 }  // namespace winapi::dsound

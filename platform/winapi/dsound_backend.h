@@ -1,11 +1,13 @@
-// The host's side of the DirectSound stand-in. The stand-in itself keeps the
-// devices and buffers (their memory, locks, play state, losses, reference
-// counts); a backend chosen by the host decides what the sound device allows
+// The host's side of DirectSound: of the stand-in, which keeps the devices
+// and buffers itself (their memory, locks, play state, losses, reference
+// counts), and of the wrapper that watches the system's own DirectSound on
+// Windows. A backend chosen by the host decides what the sound device allows
 // and hears what is played: a recording device for tests, a WAV file for a
-// person to listen to, later a live output.
+// person to listen to, the live output of the viewer.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -103,6 +105,11 @@ struct Counters {
     std::uint32_t live_buffers = 0;
 };
 WINAPI_EXPORT Counters GetCounters();
+
+// What the system's own DirectSoundCreate answered the last time a module
+// called it; nothing while no module has, and always nothing behind the
+// stand-in, which has no system DirectSound behind it.
+WINAPI_EXPORT std::optional<HRESULT> SystemCreateResult();
 
 // What a live buffer holds, and whether it sounds now; empty and false once it is gone.
 WINAPI_EXPORT std::span<const BYTE> BufferMemory(std::uint32_t buffer_id);

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <optional>
 
 #define WINAPI_EXPORT
 
@@ -21,9 +20,6 @@ namespace dsound {
 // module's DirectSoundCreate, and every call on what it returns, go through to
 // the system and are counted and reported to the backend on their way back.
 void WatchModule(HMODULE module);
-
-// What the system's DirectSoundCreate answered the last time a module called it.
-std::optional<HRESULT> SystemCreateResult();
 
 }  // namespace dsound
 }  // namespace winapi
