@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "check/module_check.h"
+#include "module_check.h"
 #include "module_paths.h"
 
 namespace {

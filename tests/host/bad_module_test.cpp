@@ -9,11 +9,12 @@
 #include "host_error.h"
 #include "module_paths.h"
 #include "panel_host.h"
+#include "renderer.h"
 
 namespace {
 
 std::string PlaceAndReport(const std::filesystem::path& path) {
-    host::PanelHost panel;
+    host::PanelHost panel{host::DrawGauge};
     try {
         panel.Place(panel.Load(path), "", {0, 0});
     } catch (const host::HostError& error) {
@@ -54,7 +55,7 @@ TEST(BadModules, AFileThatIsNoLibraryIsNamed) {
 }
 
 TEST(BadModules, TheHostWorksOnAfterARefusedModule) {
-    host::PanelHost panel;
+    host::PanelHost panel{host::DrawGauge};
     EXPECT_THROW(panel.Place(panel.Load(testing_support::ModulePath("broken-kind.gau")), "", {0, 0}), host::HostError);
     auto& gear = panel.Place(panel.Load(testing_support::ModulePath("Gear.gau")), "", {100, 0});
     panel.RunFrame();

@@ -224,7 +224,7 @@ TEST_F(Redraw, EveryChangeOfWhatShowsIsDrawn) {
 TEST_F(Redraw, ANewPictureIsDrawnEvenWithNothingChanged) {
     tree.Draw();
     tree.placement.picture = host::Canvas(40, 40);
-    tree.placement.drawn = {};
+    tree.placement.plot_memo.reset();
     EXPECT_TRUE(tree.Draw());
     EXPECT_EQ(tree.Picture().At(1, 1), 0xFF0000u);
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "panel_host.h"
+#include "renderer.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST(ServiceTable, EverySlotHoldsARoutine) {
 }
 
 TEST(ServiceTable, UnservedSlotsReportTheirNumberOnce) {
-    host::PanelHost panel;
+    host::PanelHost panel{host::DrawGauge};
     std::vector<std::string> warnings;
     panel.on_warning = [&](const std::string& message) { warnings.push_back(message); };
     const std::set<int> served = {24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 36, 38, 39, 40};

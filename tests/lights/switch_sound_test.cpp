@@ -14,8 +14,9 @@
 #include "module_library.h"
 #include "module_paths.h"
 #include "panel_host.h"
-#include "sound/recording_sound.h"
-#include "sound/sound_choice.h"
+#include "recording_sound.h"
+#include "renderer.h"
+#include "sound_choice.h"
 #include "wave_images.h"
 
 namespace {
@@ -82,7 +83,7 @@ protected:
 
     host::RecordingSound sound;
     host::SoundChoice choice{sound};
-    host::PanelHost panel;
+    host::PanelHost panel{host::DrawGauge};
 };
 
 // One row per situation of the failure table.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "panel_host.h"
+#include "renderer.h"
 #include "sim_model.h"
 
 namespace {
@@ -14,7 +15,7 @@ class Model : public ::testing::Test {
 protected:
     void SetUp() override { model.Start(); }
     double Var(std::uint32_t token) const { return const_cast<host::PanelHost&>(panel).Variables().Float(token); }
-    host::PanelHost panel;
+    host::PanelHost panel{host::DrawGauge};
     SimModel model{panel};
 };
 

@@ -9,6 +9,7 @@
 #include "area_outlines.h"
 #include "module_finder.h"
 #include "module_paths.h"
+#include "renderer.h"
 #include "sim_model.h"
 #include "variable_catalogue.h"
 #include "viewer_screen.h"
@@ -42,7 +43,7 @@ protected:
 
     fs::path folder_;
     host::ModuleFinder finder_;
-    host::PanelHost host_;
+    host::PanelHost host_{host::DrawGauge};
     host::SimModel model_{host_};
     std::unique_ptr<host::LivePanel> panel_;
     std::unique_ptr<host::ViewerScreen> screen_;

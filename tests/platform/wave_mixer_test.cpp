@@ -6,7 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "sound/wave_mixer.h"
+#include "wave_file.h"
+#include "wave_mixer.h"
 
 namespace {
 

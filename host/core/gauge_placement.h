@@ -2,12 +2,13 @@
 // module's calls: its element records, its mouse areas and its picture.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "canvas.h"
-#include "draw_list.h"
 #include "element_tree.h"
+#include "gauge_plotter.h"
 #include "loaded_module.h"
 #include "mouse_areas.h"
 
@@ -27,7 +28,7 @@ struct GaugePlacement {
     bool mouse_installed = false;
     bool mouse_registered = false;
     Canvas picture;  // what the last draw plotted, gauge-sized
-    DrawList drawn;  // how `picture` was drawn, so an unchanged frame is skipped
+    std::unique_ptr<PlotMemo> plot_memo;  // what the plotter keeps of how it drew `picture`
     gauge::PixelSize shown_size{};  // the size the panel shows the gauge at; zero for the picture's own
 
     gauge::ElementHeader* Root() const { return header->elements[0]; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "draw_list.h"
 #include "gauge_placement.h"
 
 namespace host {
@@ -17,7 +18,11 @@ namespace host {
 // hidden flag is left out together with everything below it.
 // When nothing that the picture depends on changed since the last draw, the
 // picture is kept as it is; returns whether it was drawn anew.
+// This is the plotter a PanelHost is made with.
 bool DrawGauge(GaugePlacement& placement);
+
+// How the gauge was last drawn; an empty list before its first draw.
+DrawList& DrawListOf(GaugePlacement& placement);
 
 // Which of an icon's pictures shows: for mode 0 the value rounded to the
 // nearest whole number, held to the last picture; nothing for a value that

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gauge_placement.h"
+#include "gauge_plotter.h"
 #include "host_window.h"
 #include "loaded_module.h"
 #include "variable_store.h"
@@ -38,7 +39,8 @@ inline constexpr std::uint32_t kLeftButtonDown = 0x20000000;
 
 class PanelHost {
 public:
-    PanelHost();
+    // `plot` draws a gauge when it plots itself; NULL leaves every picture as installed.
+    explicit PanelHost(GaugePlotter plot);
     ~PanelHost();
     PanelHost(const PanelHost&) = delete;
     PanelHost& operator=(const PanelHost&) = delete;
@@ -119,6 +121,7 @@ private:
 
     VariableStore variables_;
     std::vector<Event> events_;
+    GaugePlotter plot_;
     std::map<std::filesystem::path, std::unique_ptr<LoadedModule>> modules_;
     std::vector<std::unique_ptr<GaugePlacement>> placements_;
     GaugePlacement* active_ = nullptr;

@@ -130,8 +130,16 @@ std::optional<std::size_t> IconPictureIndex(std::uint32_t mode, std::size_t pict
     return static_cast<std::size_t>(std::lround(value < last ? value : last));
 }
 
+DrawList& DrawListOf(GaugePlacement& placement) {
+    if (auto* list = dynamic_cast<DrawList*>(placement.plot_memo.get())) return *list;
+    auto made = std::make_unique<DrawList>();
+    DrawList& list = *made;
+    placement.plot_memo = std::move(made);
+    return list;
+}
+
 bool DrawGauge(GaugePlacement& placement) {
-    DrawList& drawn = placement.drawn;
+    DrawList& drawn = DrawListOf(placement);
     // Cheapest first: nothing the module may change has changed.
     if (InputsUnchanged(placement, drawn.inputs) && drawn.valid) return false;
     if (drawn.planned.size() < placement.elements.size()) drawn.planned.resize(placement.elements.size());

@@ -15,8 +15,8 @@ int CheckCommand(const Arguments&) {
 
 #else
 
-#include "check/module_check.h"
-#include "check/needle_sweep.h"
+#include "module_check.h"
+#include "needle_sweep.h"
 #include "host_error.h"
 #include "module_finder.h"
 #include "png_writer.h"

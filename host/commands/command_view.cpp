@@ -12,9 +12,10 @@
 #include "live_panel.h"
 #include "host_window.h"
 #include "module_finder.h"
+#include "renderer.h"
 #include "sdl_audio.h"
 #include "sdl_cursors.h"
-#include "sound/sound_choice.h"
+#include "sound_choice.h"
 #include "sim_model.h"
 #include "viewer_screen.h"
 #include "virtual_clock.h"
@@ -155,7 +156,7 @@ int ViewCommand(const Arguments& args) {
     if (!a.feed.empty()) feed = std::make_unique<LiveFeed>(ParseFeedAddress(a.feed));
 
     SdlSession sdl;
-    PanelHost host;
+    PanelHost host{DrawGauge};
     // The light switches find the simulator's main window by class and title, and play their click through DirectSound.
     host.SetHostWindow(HostWindowKind::kSimulator98);
     SdlAudio audio(sdl.audio);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "gauge_plotter.h"
 
 namespace host {
 
@@ -40,7 +41,8 @@ struct ElementInputs {
     friend bool operator==(const ElementInputs&, const ElementInputs&) = default;
 };
 
-struct DrawList {
+// What the renderer keeps of a gauge between its draws.
+struct DrawList final : PlotMemo {
     std::vector<ElementInputs> inputs;  // of every element, as of the last draw
     std::vector<DrawStep> steps;    // what the gauge's picture shows now
     std::vector<DrawStep> planned;  // room to plan the next frame in, one step per element

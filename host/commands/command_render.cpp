@@ -83,7 +83,7 @@ int RenderCommand(const Arguments& args) {
     if (output.empty()) throw UsageError{"render needs -o FILE.png"};
 
     const ModuleFinder finder = FinderFor(common);
-    PanelHost panel;
+    PanelHost panel{DrawGauge};
     std::optional<SimModel> sim;
     if (model) {
         sim.emplace(panel);

@@ -5,14 +5,13 @@
 #include <iostream>
 
 #include "host_error.h"
-#include "renderer.h"
 #include "winapi/dsound_backend.h"
 
 namespace host {
 
 PanelHost* PanelHost::current_ = nullptr;
 
-PanelHost::PanelHost() {
+PanelHost::PanelHost(GaugePlotter plot) : plot_(plot) {
     if (current_ != nullptr) throw HostError("only one panel host can run at a time");
     current_ = this;
     winapi::dsound::SetTime(0.0);
@@ -204,7 +203,7 @@ void PanelHost::ElementListInstall(gauge::ElementHeader* root, gauge::ResourceHa
         }
         placement->elements = std::move(records);
         placement->picture = Canvas(placement->elements.front().pictures[0]->width, placement->elements.front().pictures[0]->height);
-        placement->drawn = {};
+        placement->plot_memo.reset();
     } catch (const HostError& error) {
         Fail(error.what());
     }
@@ -233,8 +232,8 @@ void PanelHost::ElementListGenerate(gauge::ElementHeader* root, std::uint32_t) {
 
 void PanelHost::ElementListPlot(gauge::ElementHeader* root) {
     GaugePlacement* placement = ServiceTarget("ElementListPlot", root);
-    if (placement == nullptr || placement->elements.empty()) return;
-    DrawGauge(*placement);
+    if (placement == nullptr || placement->elements.empty() || plot_ == nullptr) return;
+    plot_(*placement);
 }
 
 void PanelHost::ElementListKill(gauge::ElementHeader* root) {

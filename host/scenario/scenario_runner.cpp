@@ -16,8 +16,8 @@
 #include "renderer.h"
 #include "scenario.h"
 #include "sim_model.h"
-#include "sound/sound_choice.h"
-#include "sound/wav_file_sound.h"
+#include "sound_choice.h"
+#include "wav_file_sound.h"
 
 namespace host {
 namespace {
@@ -458,7 +458,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     const RunOptions& options_;
-    PanelHost host_;
+    PanelHost host_{DrawGauge};
     std::unique_ptr<SimModel> model_;  // after host_: it stops listening before the host goes
     std::vector<std::unique_ptr<PanelFile>> panels_;
     gauge::PixelSize panel_size_{};
