@@ -92,11 +92,7 @@ int CheckCommand(const Arguments& args) {
         }
         if (TakeCommonOption(args, i, common)) continue;
         if (arg == "--timeout") {
-            if (i + 1 >= args.size()) throw UsageError{"--timeout needs a number of seconds"};
-            char* end = nullptr;
-            timeout_seconds = std::strtod(args[++i].c_str(), &end);
-            if (args[i].empty() || *end != '\0' || !(timeout_seconds > 0 && timeout_seconds <= 3600))
-                throw UsageError{"--timeout: '" + args[i] + "' is not a number of seconds from 0 to 3600"};
+            timeout_seconds = NumberOption(args, i, 0.1, 3600);
         } else if (arg == "--sweep") {
             if (i + 1 >= args.size()) throw UsageError{"--sweep needs a PNG file to write"};
             sweep_file = args[++i];

@@ -32,13 +32,6 @@ std::pair<std::string, std::string> Split(const std::string& text, char separato
     return {text.substr(0, at), text.substr(at + 1)};
 }
 
-double ToNumber(const std::string& text, const char* option) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0') throw UsageError{std::string(option) + ": '" + text + "' is not a number"};
-    return value;
-}
-
 }  // namespace
 
 int RenderCommand(const Arguments& args) {
@@ -58,15 +51,12 @@ int RenderCommand(const Arguments& args) {
         if (TakeCommonOption(args, i, common)) continue;
         if (arg == "--set") {
             const auto [token, number] = Split(value(), '=', "--set");
-            const double token_value = ToNumber(token, "--set");
-            if (token_value < 0 || token_value > 0xFFFFFFFF || token_value != static_cast<double>(static_cast<std::uint32_t>(token_value)))
-                throw UsageError{"--set: '" + token + "' is not a token number"};
-            settings.emplace_back(static_cast<std::uint32_t>(token_value), ToNumber(number, "--set"));
+            settings.emplace_back(static_cast<std::uint32_t>(WholeOf("--set", token, kAny32Bits)), NumberOf("--set", number));
         } else if (arg == "--click") {
             const auto [x, y] = Split(value(), ',', "--click");
-            clicks.emplace_back(static_cast<int>(ToNumber(x, "--click")), static_cast<int>(ToNumber(y, "--click")));
+            clicks.emplace_back(static_cast<int>(WholeOf("--click", x, kAnyWhole)), static_cast<int>(WholeOf("--click", y, kAnyWhole)));
         } else if (arg == "--frames") {
-            frames = static_cast<int>(ToNumber(value(), "--frames"));
+            frames = static_cast<int>(WholeOption(args, i, {0, kAnyWhole.high}));
         } else if (arg == "--model") {
             model = true;
         } else if (arg == "-o" || arg == "--output") {

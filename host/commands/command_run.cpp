@@ -1,15 +1,16 @@
-#include <cstdlib>
 #include <iostream>
 
 #include "command_line.h"
 #include "module_finder.h"
 #include "scenario.h"
+#include "scenario_verbs.h"
+#include "virtual_clock.h"
 
 namespace host {
 namespace {
 
 constexpr const char* kRunUsage =
-    "usage: gauge-host run [--panel PANEL.cfg] [--model] SCENARIO [--module-dir DIR]... [--out DIR] [--sound-out FILE.wav]\n"
+    "usage: gauge-host run [--panel PANEL.cfg] [--model] [--rate N] SCENARIO [--module-dir DIR]... [--out DIR] [--sound-out FILE.wav]\n"
     "\n"
     "Runs a scenario file line by line and prints what happens: gauges placed,\n"
     "clicks and the events they send, snapshots written. Exits 0 when every\n"
@@ -19,11 +20,13 @@ constexpr const char* kRunUsage =
     "  --out DIR          write snapshots, animations and sheets into DIR (default: the current folder)\n"
     "  --panel FILE       place the gauges of a panel file before the first line\n"
     "  --model            run the simulator model from the start (before any gauge installs)\n"
-    "  --rate N           frames per second of virtual time for 'wait' and the model (default 18)\n"
+    "  --rate N           frames per second of virtual time for 'wait' and the model (default %RATE%)\n"
     "  --sound-out FILE   write what the gauges played into FILE, a WAV file, on the\n"
-    "                     timeline of the scenario's frames (18 frames a second)\n"
+    "                     scenario's clock of virtual time\n"
     "\n"
-    "Modules are also looked for in the folders of GAUGE_HOST_MODULES and beside gauge-host.\n";
+    "Modules are also looked for in the folders of GAUGE_HOST_MODULES and beside gauge-host.\n"
+    "\n"
+    "Scenario lines, one a line ('#' opening a line or standing alone starts a comment):\n";
 
 }  // namespace
 
@@ -33,11 +36,11 @@ int RunCommand(const Arguments& args) {
     std::filesystem::path out_folder = ".";
     std::filesystem::path panel;
     bool model = false;
-    double rate = 18.0;
+    double rate = kDefaultRate;
     std::filesystem::path sound_out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
-            std::cout << kRunUsage;
+            std::cout << WithDefaultRate(kRunUsage) << scenario::LineFormsHelp();
             return 0;
         }
         if (TakeCommonOption(args, i, common)) continue;
@@ -48,9 +51,7 @@ int RunCommand(const Arguments& args) {
         } else if (args[i] == "--model") {
             model = true;
         } else if (args[i] == "--rate") {
-            char* end = nullptr;
-            rate = std::strtod(OptionValue(args, i, "a number").c_str(), &end);
-            if (*end != '\0' || !(rate >= 1 && rate <= 1000)) throw UsageError{"--rate: frames a second from 1 to 1000, not '" + args[i] + "'"};
+            rate = NumberOption(args, i, kLowestRate, kHighestRate);
         } else if (args[i] == "--sound-out") {
             sound_out = OptionValue(args, i, "a file");
         } else if (!args[i].empty() && args[i][0] == '-') {

@@ -31,7 +31,7 @@ constexpr const char* kViewUsage =
     "simulator model flies a profile behind them. Module files that are rebuilt\n"
     "while it runs are loaded again, keeping the variables.\n"
     "\n"
-    "  --rate N           frames a second of virtual time (default 18)\n"
+    "  --rate N           frames a second of virtual time (default %RATE%)\n"
     "  --zoom N           window pixels per panel pixel (default 2)\n"
     "  --no-model         no simulator model: variables change only by hand or feed\n"
     "  --profile FILE     fly this profile (lines SECONDS ALTITUDE GROUND, metres)\n"
@@ -58,35 +58,25 @@ struct ViewArguments {
     long long frames = -1;
 };
 
-double Number(const Arguments& args, std::size_t& i, const char* option, double low, double high) {
-    if (i + 1 >= args.size()) throw UsageError{std::string(option) + " needs a number"};
-    char* end = nullptr;
-    const double value = std::strtod(args[++i].c_str(), &end);
-    if (*end != '\0' || !(value >= low && value <= high))
-        throw UsageError{std::string(option) + ": '" + args[i] + "' is not a number from " + std::to_string(static_cast<long long>(low)) + " to " +
-                         std::to_string(static_cast<long long>(high))};
-    return value;
-}
-
 std::optional<ViewArguments> Parse(const Arguments& args) {
     ViewArguments parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const auto text = [&]() -> const std::string& { return OptionValue(args, i, "a value"); };
         if (arg == "--help" || arg == "-h") {
-            std::cout << kViewUsage;
+            std::cout << WithDefaultRate(kViewUsage);
             return std::nullopt;
         }
         if (TakeCommonOption(args, i, parsed.common)) continue;
-        if (arg == "--rate") parsed.viewer.rate = Number(args, i, "--rate", 1, 1000);
-        else if (arg == "--zoom") parsed.viewer.zoom = static_cast<int>(Number(args, i, "--zoom", 1, 8));
+        if (arg == "--rate") parsed.viewer.rate = NumberOption(args, i, kLowestRate, kHighestRate);
+        else if (arg == "--zoom") parsed.viewer.zoom = static_cast<int>(WholeOption(args, i, kZooms));
         else if (arg == "--no-model") parsed.model = false;
         else if (arg == "--profile") parsed.profile = text();
         else if (arg == "--feed") parsed.feed = text();
         else if (arg == "--record") parsed.viewer.record_file = text(), parsed.viewer.record_clicks = true;
         else if (arg == "--outlines") parsed.viewer.outlines = true;
         else if (arg == "--no-sidebar") parsed.viewer.sidebar = false;
-        else if (arg == "--frames") parsed.frames = static_cast<long long>(Number(args, i, "--frames", 0, 1e12));
+        else if (arg == "--frames") parsed.frames = WholeOption(args, i, {0, 1'000'000'000'000});
         else if (!arg.empty() && arg[0] == '-') throw UsageError{"view: unknown option '" + arg + "'"};
         else if (parsed.panel.empty()) parsed.panel = arg;
         else throw UsageError{"view takes one panel file"};

@@ -55,6 +55,12 @@ GaugePlacement* PanelHost::FindPlacement(const std::string& name) {
     return nullptr;
 }
 
+const GaugePlacement* PanelHost::FindPlacement(const std::string& name) const {
+    for (const auto& placement : placements_)
+        if (placement->name == name) return placement.get();
+    return nullptr;
+}
+
 void PanelHost::Remove(GaugePlacement& placement) {
     if (placement.Live()) throw HostError("gauge \"" + placement.name + "\" is still live; kill it before taking it off the panel");
     std::erase_if(placements_, [&](const std::unique_ptr<GaugePlacement>& held) { return held.get() == &placement; });

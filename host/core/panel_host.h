@@ -53,6 +53,7 @@ public:
     // Places a gauge of `module` (the first when `gauge_name` is empty) and runs its install and initialize.
     GaugePlacement& Place(LoadedModule& module, const std::string& gauge_name, gauge::PixelPoint at, const std::string& name = {});
     GaugePlacement* FindPlacement(const std::string& name);
+    const GaugePlacement* FindPlacement(const std::string& name) const;
     // Takes a gauge that is not live (killed, or refused at install) off the panel.
     void Remove(GaugePlacement& placement);
     // Moves a gauge to `index` in the placing (and drawing) order.
@@ -85,6 +86,7 @@ public:
     ClickResult Click(int panel_x, int panel_y);
 
     VariableStore& Variables() { return variables_; }
+    const VariableStore& Variables() const { return variables_; }
     const std::vector<Event>& Events() const { return events_; }
 
     std::function<void(const Event&)> on_event;

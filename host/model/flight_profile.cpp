@@ -1,11 +1,9 @@
 #include "flight_profile.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "host_error.h"
+#include "line_file.h"
 
 namespace host {
 
@@ -45,36 +43,22 @@ FlightProfile ApproachProfile() {
 
 FlightProfile ParseFlightProfile(const std::string& text, const std::string& source) {
     FlightProfile profile{.name = source, .points = {}};
-    std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const auto where = [&] { return source + ":" + std::to_string(number) + ": "; };
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::vector<std::string> parts;
-        for (std::string word; words >> word;) parts.push_back(word);
-        if (parts.empty()) continue;
-        if (parts.size() != 3) throw HostError(where() + "expected SECONDS ALTITUDE GROUND");
+    ReadLines(text, source, Comments::kHash, [&](const TextLine& line) {
+        const LineWords words = line.Words();
+        if (words.Size() != 3) throw LineError{"expected SECONDS ALTITUDE GROUND"};
         double numbers[3];
-        for (int i = 0; i < 3; ++i) {
-            char* end = nullptr;
-            numbers[i] = std::strtod(parts[static_cast<std::size_t>(i)].c_str(), &end);
-            if (*end != '\0' || !std::isfinite(numbers[i])) throw HostError(where() + "'" + parts[static_cast<std::size_t>(i)] + "' is not a number");
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto value = ReadValue(words[i]);
+            if (!value || !std::isfinite(*value)) throw LineError{"'" + std::string(words[i]) + "' is not a number"};
+            numbers[i] = *value;
         }
-        if (!profile.points.empty() && !(numbers[0] > profile.points.back().time))
-            throw HostError(where() + "times must rise from point to point");
+        if (!profile.points.empty() && !(numbers[0] > profile.points.back().time)) throw LineError{"times must rise from point to point"};
         profile.points.push_back({numbers[0], numbers[1], numbers[2]});
-    }
+    });
     if (profile.points.empty()) throw HostError(source + ": the profile has no point");
     return profile;
 }
 
-FlightProfile ReadFlightProfile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw HostError(file + ": cannot open the flight profile");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseFlightProfile(text.str(), file);
-}
+FlightProfile ReadFlightProfile(const std::string& file) { return ParseFlightProfile(ReadTextFile(file, "flight profile"), file); }
 
 }  // namespace host

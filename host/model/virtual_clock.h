@@ -5,6 +5,12 @@
 
 namespace host {
 
+// Frames a second of virtual time: the host's unless told otherwise, and the
+// rates a scenario, `run` or `view` may ask for.
+inline constexpr double kDefaultRate = 18.0;
+inline constexpr double kLowestRate = 1.0;
+inline constexpr double kHighestRate = 1000.0;
+
 class VirtualClock {
 public:
     explicit VirtualClock(double rate, int most_frames_at_once = 5);

@@ -2,60 +2,33 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "host_error.h"
+#include "line_file.h"
 
 namespace host {
 namespace {
 
-struct LineError {
-    std::string what;
-};
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// Comments run from ';' or "//" to the end of the line.
-std::string StripComment(const std::string& line) {
-    const auto semicolon = line.find(';');
-    const auto slashes = line.find("//");
-    return line.substr(0, std::min(semicolon, slashes));
-}
-
-std::vector<std::string> SplitList(const std::string& text) {
+std::vector<std::string> SplitList(std::string_view text) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (true) {
         const auto comma = text.find(',', start);
-        parts.push_back(Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-        if (comma == std::string::npos) return parts;
+        parts.emplace_back(Trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+        if (comma == std::string_view::npos) return parts;
         start = comma + 1;
     }
 }
 
-int ParseInt(const std::string& text, const char* what, int low, int high) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || value < low || value > high)
-        throw LineError{std::string(what) + " '" + text + "' is not a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
-    return static_cast<int>(value);
-}
+int ParseInt(std::string_view text, const char* what, int low, int high) { return static_cast<int>(WholeWord(text, what, {low, high})); }
 
 // "WindowNN" with two or more digits.
 bool IsWindowSection(const std::string& lower) {
@@ -71,8 +44,8 @@ PanelGauge ParseGauge(int number, int line, const std::string& value) {
     if (parts.size() < 3 || parts.size() > 5) throw LineError{"expected Module!Gauge, x, y[, width[, height]]"};
     PanelGauge gauge{.number = number, .line = line};
     const auto bang = parts[0].find('!');
-    gauge.module = Trim(parts[0].substr(0, bang));
-    if (bang != std::string::npos) gauge.gauge = Trim(parts[0].substr(bang + 1));
+    gauge.module = std::string(Trim(std::string_view(parts[0]).substr(0, bang)));
+    if (bang != std::string::npos) gauge.gauge = std::string(Trim(std::string_view(parts[0]).substr(bang + 1)));
     if (gauge.module.empty()) throw LineError{"no module named before '!'"};
     if (bang != std::string::npos && gauge.gauge.empty()) throw LineError{"no gauge named after '!'"};
     gauge.at = {ParseInt(parts[1], "x", -kMaxPanelSide, kMaxPanelSide), ParseInt(parts[2], "y", -kMaxPanelSide, kMaxPanelSide)};
@@ -85,14 +58,14 @@ class Parser {
 public:
     Parser(const std::string& source, const std::filesystem::path& folder) { panel_.source = source, panel_.folder = folder; }
 
-    void Line(const std::string& raw, int number) {
-        const std::string line = Trim(StripComment(raw));
-        if (line.empty()) return;
+    void Line(const TextLine& text) {
+        const std::string_view line = Trim(text.text);
+        const int number = text.number;
         if (line.front() == '[') return Section(line, number);
         const auto equals = line.find('=');
         if (equals == std::string::npos) throw LineError{"expected KEY=VALUE or [SECTION]"};
         const std::string key = Lower(Trim(line.substr(0, equals)));
-        const std::string value = Trim(line.substr(equals + 1));
+        const std::string value(Trim(line.substr(equals + 1)));
         if (key.empty()) throw LineError{"no key before '='"};
         if (section_ == "window titles") {
             titles_[key] = value;
@@ -112,9 +85,9 @@ public:
     }
 
 private:
-    void Section(const std::string& line, int number) {
+    void Section(std::string_view line, int number) {
         if (line.back() != ']' || line.size() < 3) throw LineError{"a section name is written [NAME]"};
-        const std::string name = Trim(line.substr(1, line.size() - 2));
+        const std::string name(Trim(line.substr(1, line.size() - 2)));
         section_ = Lower(name);
         in_window_ = IsWindowSection(section_);
         if (!in_window_) return;
@@ -166,25 +139,12 @@ private:
 
 PanelFile ParsePanelFile(const std::string& text, const std::string& source, const std::filesystem::path& folder) {
     Parser parser(source, folder);
-    std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        try {
-            parser.Line(line, number);
-        } catch (const LineError& error) {
-            throw HostError(source + ":" + std::to_string(number) + ": " + error.what);
-        }
-    }
+    ReadLines(text, source, Comments::kSemicolonOrSlashes, [&](const TextLine& line) { parser.Line(line); });
     return parser.Finish();
 }
 
 PanelFile ReadPanelFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw HostError(file.string() + ": cannot open the panel file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParsePanelFile(text.str(), file.string(), file.parent_path());
+    return ParsePanelFile(ReadTextFile(file, "panel file"), file.string(), file.parent_path());
 }
 
 bool LooksLikePanelFile(const std::filesystem::path& file) { return Lower(file.extension().string()) == ".cfg"; }

@@ -1,79 +1,27 @@
 // Scenarios: plain-text scripts that place gauges, set variables, click and
-// check what happened. The whole file is read and checked before any line runs.
+// check what happened. The whole file is read and checked before any line
+// runs; the lines it may hold are listed in scenario_verbs.h.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "scenario_commands.h"
+
 namespace host {
 
-enum class CommandKind {
-    kPlace,
-    kSet,
-    kSetBcd,
-    kRegister,
-    kClick,
-    kFrame,
-    kQuery,
-    kKill,
-    kSnapshot,
-    kPrintVar,
-    kPrintNamed,
-    kExpectEvent,
-    kExpectNoEvents,
-    kExpectVar,
-    kExpectNamed,
-    kExpectUnregistered,
-    kExpectHidden,
-    kExpectShown,
-    kExpectValue,
-    kPanel,
-    kModelOn,
-    kModelUnits,
-    kRate,
-    kWait,
-    kWaitUntil,
-    kClickGauge,
-    kRecord,
-    kRecordEnd,
-    kMoment,
-    kSheet,
-    kWindow,
-    kExpectSounds,
-};
-
-// An element of a placed gauge: by bitmap id, or by its number in tree order (#0 the background).
-struct ElementSelector {
-    bool by_index = false;
-    std::uint32_t value = 0;
-};
-
-struct Command {
-    CommandKind kind;
-    int line = 0;
-    std::string text;        // the line as written, for messages
-    std::string name;        // module, gauge placement, variable name or file
-    std::string gauge;       // place: the gauge within the module, empty for its first
-    std::string alias;       // place: the placement's name, empty for the gauge's
-    std::uint32_t token = 0; // variable token or event id
-    std::uint32_t figure = 0;
-    double value = 0.0;
-    double tolerance = 0.0;
-    int x = 0, y = 0;
-    int count = 1;
-    ElementSelector element;
-    bool flag = false;               // panel: allow-missing; model units: metres
-    std::vector<Command> condition;  // wait until: the expectation waited for
+struct ScenarioLine {
+    int number = 0;
+    std::string text;  // as written, without its comment, for messages
+    scenario::Command command;
 };
 
 struct Scenario {
-    std::string source;              // file name for messages
-    std::filesystem::path folder;    // where relative names are looked up
-    std::vector<Command> commands;
+    std::string source;            // file name for messages
+    std::filesystem::path folder;  // where relative names are looked up
+    std::vector<ScenarioLine> lines;
 };
 
 // Throws HostError "FILE:LINE: what is wrong" for the first line that does not parse.
@@ -88,7 +36,7 @@ struct RunOptions {
     std::filesystem::path sound_out;      // where what was played is written as WAV; empty for nowhere
     std::filesystem::path panel;          // a panel file placed before the first line, if any
     bool model = false;                   // the simulator model runs from the start
-    double rate = 18.0;                   // frames per second of virtual time
+    double rate = 0.0;                    // frames per second of virtual time; 0 for the host's own
 };
 
 struct RunOutcome {

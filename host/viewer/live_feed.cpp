@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host_error.h"
+#include "numbers.h"
 
 namespace host {
 namespace {
@@ -24,16 +25,6 @@ struct Pair {
     std::uint32_t figure = 0;
     double value = 0.0;
 };
-
-bool ReadUnsigned(const std::string& text, std::uint32_t& value) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long number = std::strtoull(text.c_str(), &end, 0);
-    if (*end != '\0' || errno == ERANGE || number > 0xFFFFFFFFull) return false;
-    value = static_cast<std::uint32_t>(number);
-    return true;
-}
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r'; }
 
@@ -56,7 +47,9 @@ bool ApplyFeedLine(VariableStore& variables, std::string_view line, std::string&
         }
         const std::string key = pair.substr(0, equals), value = pair.substr(equals + 1);
         Pair parsed;
-        if (!ReadUnsigned(key, parsed.token)) {
+        if (const auto token = ReadFigure(key)) {
+            parsed.token = *token;
+        } else {
             parsed.named = variables.Named(key);
             if (parsed.named == nullptr) {
                 error = "'" + key + "' is neither a token number nor a registered named variable";
@@ -69,17 +62,17 @@ bool ApplyFeedLine(VariableStore& variables, std::string_view line, std::string&
                 return false;
             }
             parsed.raw = true;
-            if (!ReadUnsigned(value.substr(4), parsed.figure)) {
-                error = "'" + value + "' is not bcd:FIGURE with a figure from 0 to 0xFFFFFFFF";
+            const auto figure = ReadFigure(std::string_view(value).substr(4));
+            if (!figure) {
+                error = "'" + value + "' is not bcd:FIGURE with a figure " + RangeText(kAny32Bits);
                 return false;
             }
+            parsed.figure = *figure;
+        } else if (const auto number = ReadValue(value)) {
+            parsed.value = *number;
         } else {
-            char* stop = nullptr;
-            parsed.value = std::strtod(value.c_str(), &stop);
-            if (*stop != '\0') {
-                error = "'" + value + "' is not a number";
-                return false;
-            }
+            error = "'" + value + "' is not a number";
+            return false;
         }
         pairs.push_back(parsed);
     }
@@ -107,9 +100,10 @@ FeedAddress ParseFeedAddress(const std::string& text) {
         in_addr parsed{};
         if (inet_pton(AF_INET, address.host.c_str(), &parsed) != 1) throw HostError("'" + text + "': '" + address.host + "' is not an IPv4 address");
     }
-    std::uint32_t port = 0;
-    if (!ReadUnsigned(rest, port) || port > 65535) throw HostError("'" + text + "': the port must be a number from 0 to 65535");
-    address.port = static_cast<std::uint16_t>(port);
+    constexpr WholeRange kPorts{0, 65535};
+    const auto port = ReadWhole(rest, kPorts);
+    if (!port) throw HostError("'" + text + "': the port must be a number " + RangeText(kPorts));
+    address.port = static_cast<std::uint16_t>(*port);
     return address;
 }
 

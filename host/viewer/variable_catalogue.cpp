@@ -1,12 +1,12 @@
-#include "hex.h"
 #include "variable_catalogue.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 
+#include "hex.h"
+#include "numbers.h"
 #include "sim_model.h"
 
 namespace host {
@@ -36,9 +36,10 @@ std::string Printf(const char* format, double value) {
 }
 
 bool ReadNumber(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(value);
+    const auto read = ReadValue(text);
+    if (!read || !std::isfinite(*read)) return false;
+    value = *read;
+    return true;
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void FillRect(Canvas& canvas, const Rect& rect, Rgb colour) {
 
 ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, SimModel* model, LiveFeed* feed, ViewerOptions options)
     : host_(host), panel_(panel), model_(model), feed_(feed), options_(std::move(options)) {
-    options_.zoom = std::clamp(options_.zoom, 1, 8);
+    options_.zoom = std::clamp(options_.zoom, static_cast<int>(kZooms.low), static_cast<int>(kZooms.high));
     previous_on_event_ = host_.on_event;
     host_.on_event = [this](const Event& event) {
         // The event first, then what the model made of it.

@@ -14,6 +14,7 @@
 
 #include "canvas.h"
 #include "live_panel.h"
+#include "numbers.h"
 #include "panel_host.h"
 #include "variable_catalogue.h"
 
@@ -34,6 +35,9 @@ struct ViewerOptions {
     bool record_clicks = false;
     std::filesystem::path record_file;  // recorded click lines are appended here too
 };
+
+// Window pixels per panel pixel, each way.
+inline constexpr WholeRange kZooms{1, 8};
 
 // The cursor the window shows over an area that asks for none of the known ones.
 inline constexpr int kArrowCursor = 0;

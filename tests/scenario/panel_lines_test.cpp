@@ -9,7 +9,12 @@
 
 namespace {
 
-using host::CommandKind;
+namespace sc = host::scenario;
+
+template <class T>
+const T& Line(const host::Scenario& scenario, std::size_t index) {
+    return std::get<T>(scenario.lines.at(index).command);
+}
 
 TEST(PanelScenarioLines, ReadEachWithItsArguments) {
     const auto scenario = host::ParseScenario(
@@ -26,35 +31,30 @@ TEST(PanelScenarioLines, ReadEachWithItsArguments) {
         "moment gear down,  and locked\n"
         "sheet sheet.png columns 3\n",
         "s.txt", ".");
-    const auto& c = scenario.commands;
-    ASSERT_EQ(c.size(), 12u);
-    EXPECT_EQ(c[0].kind, CommandKind::kModelOn);
-    EXPECT_EQ(c[0].name, "approach.profile");
-    EXPECT_EQ(c[1].kind, CommandKind::kPanel);
-    EXPECT_TRUE(c[1].flag);
-    EXPECT_EQ(c[2].kind, CommandKind::kModelUnits);
-    EXPECT_FALSE(c[2].flag);
-    EXPECT_EQ(c[3].value, 30.0);
-    EXPECT_EQ(c[4].kind, CommandKind::kWait);
-    EXPECT_EQ(c[4].value, 2.5);
-    ASSERT_EQ(c[5].kind, CommandKind::kWaitUntil);
-    EXPECT_EQ(c[5].value, 600.0);
-    ASSERT_EQ(c[5].condition.size(), 1u);
-    EXPECT_EQ(c[5].condition[0].kind, CommandKind::kExpectVar);
-    EXPECT_EQ(c[5].condition[0].token, 331u);
-    EXPECT_EQ(c[6].value, 20.0);
-    EXPECT_EQ(c[6].condition[0].kind, CommandKind::kExpectValue);
-    EXPECT_EQ(c[6].condition[0].element.value, 0x2200u);
-    EXPECT_EQ(c[6].condition[0].tolerance, 0.1);
-    EXPECT_EQ(c[7].kind, CommandKind::kClickGauge);
-    EXPECT_EQ(c[7].name, "Zul_Gear_Handle");
-    EXPECT_EQ(c[7].y, 70);
-    EXPECT_EQ(c[8].kind, CommandKind::kRecord);
-    EXPECT_EQ(c[8].count, 3);
-    EXPECT_EQ(c[8].figure, 10u);
-    EXPECT_EQ(c[9].kind, CommandKind::kRecordEnd);
-    EXPECT_EQ(c[10].name, "gear down,  and locked");
-    EXPECT_EQ(c[11].count, 3);
+    ASSERT_EQ(scenario.lines.size(), 12u);
+    EXPECT_EQ(Line<sc::ModelOn>(scenario, 0).profile, "approach.profile");
+    EXPECT_EQ(Line<sc::PlacePanel>(scenario, 1).file, "../panels/default/panel.cfg");
+    EXPECT_TRUE(Line<sc::PlacePanel>(scenario, 1).allow_missing);
+    EXPECT_FALSE(Line<sc::ModelUnits>(scenario, 2).metres);
+    EXPECT_EQ(Line<sc::SetRate>(scenario, 3).frames_per_second, 30.0);
+    EXPECT_EQ(Line<sc::Wait>(scenario, 4).seconds, 2.5);
+    const auto& until = Line<sc::WaitUntil>(scenario, 5);
+    EXPECT_EQ(until.limit_seconds, 600.0);
+    EXPECT_EQ(std::get<sc::VarHolds>(until.condition).token, 331u);
+    EXPECT_EQ(until.condition_text, "var 331 1");
+    const auto& up_to = Line<sc::WaitUntil>(scenario, 6);
+    EXPECT_EQ(up_to.limit_seconds, 20.0);
+    const auto& shows = std::get<sc::ElementShows>(up_to.condition);
+    EXPECT_EQ(shows.element.value, 0x2200u);
+    EXPECT_EQ(shows.expected.tolerance, 0.1);
+    EXPECT_EQ(up_to.condition_text, "value Qarv.Lumo.Ralt 0x2200 0 within 0.1");
+    EXPECT_EQ(Line<sc::ClickGauge>(scenario, 7).gauge, "Zul_Gear_Handle");
+    EXPECT_EQ(Line<sc::ClickGauge>(scenario, 7).y, 70);
+    EXPECT_EQ(Line<sc::Record>(scenario, 8).every, 3);
+    EXPECT_EQ(Line<sc::Record>(scenario, 8).delay, 10);
+    EXPECT_TRUE(std::holds_alternative<sc::RecordEnd>(scenario.lines[9].command));
+    EXPECT_EQ(Line<sc::Moment>(scenario, 10).caption, "gear down,  and locked");
+    EXPECT_EQ(Line<sc::Sheet>(scenario, 11).columns, 3);
 }
 
 TEST(PanelScenarioLines, BadLinesSayWhatWasExpected) {
@@ -69,6 +69,9 @@ TEST(PanelScenarioLines, BadLinesSayWhatWasExpected) {
         {"wait -1\n", "s.txt:1: wait: seconds from 0 to 86400"},
         {"wait until event 1 2\n", "s.txt:1: wait until takes var, named, value, shown or hidden"},
         {"wait until nothing\n", "s.txt:1: unknown expectation 'nothing'"},
+        {"wait until sounds 1\n", "s.txt:1: wait until takes var, named, value, shown or hidden"},
+        {"wait up to 0 until var 1 1\n", "s.txt:1: wait up to: seconds from 0 to 86400"},
+        {"record a.gif delay 65536\n", "s.txt:1: record delay: at most 65535 hundredths of a second"},
         {"wait for 3\n", "s.txt:1: expected: wait SECONDS | wait [up to SECONDS] until"},
         {"record a.gif every 0\n", "s.txt:1: record every: the count must be 1 or more"},
         {"record a.gif often\n", "s.txt:1: expected: record FILE.gif [every N] [delay CENTISECONDS] | record end"},
