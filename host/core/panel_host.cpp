@@ -164,10 +164,10 @@ ClickResult PanelHost::Click(int panel_x, int panel_y) {
     ClickResult result = Target(panel_x, panel_y);
     if (result.area == nullptr || !result.placement->mouse_registered) return result;
     gauge::MouseRect& rect = *result.area->rect;
-    if (rect.callback == nullptr || (rect.mouse_flags & kLeftButtonDown) == 0) return result;
+    if (rect.callback == nullptr || (rect.mouse_flags & gauge::kLeftButtonDown) == 0) return result;
     GaugePlacement& placement = *result.placement;
     gauge::ClickPoint point{result.point.x, result.point.y};
-    CallModule(placement, "mouse callback", [&] { result.result = rect.callback(&point, kLeftButtonDown); });
+    CallModule(placement, "mouse callback", [&] { result.result = rect.callback(&point, gauge::kLeftButtonDown); });
     result.called = true;
     return result;
 }

@@ -33,10 +33,6 @@ struct ClickResult {
     std::int32_t result = 0;              // what the callback returned
 };
 
-// The mouse action the host reports for a press of the left button; an area
-// takes a click when its mouse flags include this bit.
-inline constexpr std::uint32_t kLeftButtonDown = 0x20000000;
-
 class PanelHost {
 public:
     // `plot` draws a gauge when it plots itself; NULL leaves every picture as installed.

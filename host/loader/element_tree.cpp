@@ -47,7 +47,7 @@ struct Walker {
         if (depth > kMaxTreeDepth) throw HostError(path + ": the tree is deeper than " + std::to_string(kMaxTreeDepth) + " levels");
         if (!KnownKind(element->kind)) throw HostError(path + ": unknown element kind " + std::to_string(element->kind));
         if (!seen.insert(element).second) throw HostError(path + ": element is listed twice in the tree");
-        if (records.size() >= kMaxElements) throw HostError(path + ": more than " + std::to_string(kMaxElements) + " elements");
+        if (records.size() >= static_cast<std::size_t>(kMaxElements)) throw HostError(path + ": more than " + std::to_string(kMaxElements) + " elements");
         if (element->kind == gauge::kNeedle) CheckNeedle(*reinterpret_cast<const gauge::NeedleElement*>(element), path);
         records.push_back({.element = element, .path = path, .depth = depth});
         if (element->children == nullptr) return;
@@ -89,7 +89,7 @@ std::vector<std::uint32_t> PictureIds(const gauge::ElementHeader& element) {
             if (icon.mode != 0) return {id};
             std::vector<std::uint32_t> ids;
             const std::uint32_t count = icon.picture_count == 0 ? 1 : icon.picture_count;
-            for (std::uint32_t i = 0; i < count && i < 16; ++i) ids.push_back(id + 3 * i);
+            for (std::uint32_t i = 0; i < count && i < kMaxIconPictures; ++i) ids.push_back(id + 3 * i);
             return ids;
         }
         case gauge::kMovingImage: return {id, id + 3};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "record_limits.h"
 #include "records.h"
 
 namespace host {
@@ -19,11 +20,6 @@ struct ElementRecord {
     double value = 0.0;  // as of the last update
     bool has_value = false;
 };
-
-inline constexpr int kMaxChildren = 256;
-inline constexpr int kMaxElements = 4096;
-inline constexpr int kMaxTreeDepth = 32;
-inline constexpr std::uint32_t kMaxScalePoints = 256;
 
 // Checks the tree while it walks it: known kinds, children arrays that end
 // within kMaxChildren, no element listed twice, needle scales that are there

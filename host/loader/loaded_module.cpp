@@ -1,12 +1,13 @@
-#include "hex.h"
 #include "loaded_module.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "gauge_routines.h"
+#include "hex.h"
 #include "host_error.h"
 #include "module_resources.h"
+#include "record_limits.h"
 
 namespace host {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // A gauge name must be short printable text before the host uses it in messages.
 bool ReadableName(const char* name) {
     if (name == nullptr) return false;
-    for (int i = 0; i < 256; ++i) {
+    for (std::size_t i = 0; i <= kMaxNameLength; ++i) {
         if (name[i] == '\0') return i > 0;
         if (static_cast<unsigned char>(name[i]) < 0x20 || static_cast<unsigned char>(name[i]) > 0x7E) return false;
     }
@@ -41,15 +42,16 @@ LoadedModule::LoadedModule(const std::filesystem::path& path, gauge::PanelServic
 
     gauge::ImportEntry* services_entry = nullptr;
     for (int i = 0;; ++i) {
-        if (i == kMaxImportEntries) throw HostError(file_name_ + ": ImportTable does not end within " + std::to_string(kMaxImportEntries) + " entries");
+        if (i == kMaxImports) throw HostError(file_name_ + ": ImportTable does not end within " + std::to_string(kMaxImports) + " entries");
         if (imports[i].id == 0) break;
-        if (imports[i].id == 0x0F && services_entry == nullptr) services_entry = &imports[i];
+        if (imports[i].id == gauge::kPanelServicesImportId && services_entry == nullptr) services_entry = &imports[i];
     }
-    if (services_entry == nullptr) throw HostError(file_name_ + ": ImportTable has no entry for the panel services (id 0x0F)");
+    if (services_entry == nullptr)
+        throw HostError(file_name_ + ": ImportTable has no entry for the panel services (id " + Hex(gauge::kPanelServicesImportId, 2) + ")");
     services_entry->pointer = services;
 
     for (int i = 0;; ++i) {
-        if (i == kMaxGaugesPerModule) throw HostError(file_name_ + ": Linkage gauge list does not end within " + std::to_string(kMaxGaugesPerModule) + " entries");
+        if (i == kMaxGauges) throw HostError(file_name_ + ": Linkage gauge list does not end within " + std::to_string(kMaxGauges) + " entries");
         gauge::GaugeHeader* header = linkage_->gauges[i];
         if (header == nullptr) break;
         CheckHeader(file_name_ + ": Linkage gauge " + std::to_string(i + 1), *header);

@@ -48,7 +48,5 @@ private:
     std::map<const gauge::ElementHeader*, std::unique_ptr<gauge::ImageRecordHead>> image_records_;
 };
 
-inline constexpr int kMaxGaugesPerModule = 64;
-inline constexpr int kMaxImportEntries = 16;
 
 }  // namespace host

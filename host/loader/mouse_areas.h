@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "record_limits.h"
 #include "records.h"
 
 namespace host {
@@ -19,8 +20,6 @@ struct MouseArea {
     Rect bounds;     // gauge coordinates
     bool child = false;
 };
-
-inline constexpr int kMaxMouseRects = 1024;
 
 class MouseAreas {
 public:
