@@ -2,6 +2,8 @@
 #include <optional>
 
 #include "command_line.h"
+#include "direct_sound_device.h"
+#include "frame_runner.h"
 #include "host_error.h"
 #include "module_finder.h"
 #include "panel_host.h"
@@ -80,10 +82,10 @@ int RenderCommand(const Arguments& args) {
         sim->Start();
     }
     for (const auto& [token, number] : settings) panel.Variables().SetFloat(token, number);
-    const auto frame = [&] {
-        if (sim) sim->Advance(1.0 / 18.0);
-        panel.RunFrame();
-    };
+    VirtualClock clock;
+    DirectSoundDevice sound;
+    FrameRunner frames_of(panel, clock, &sound);
+    const auto frame = [&] { frames_of.Run(sim ? &*sim : nullptr); };
     std::optional<PanelFile> panel_file;
     PanelLayout layout;
     GaugePlacement* gauge = nullptr;

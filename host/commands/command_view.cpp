@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "command_line.h"
+#include "direct_sound_device.h"
+#include "frame_pacer.h"
 #include "host_error.h"
 #include "live_feed.h"
 #include "live_panel.h"
@@ -52,6 +54,7 @@ struct ViewArguments {
     CommonOptions common;
     std::string panel;
     ViewerOptions viewer;
+    double rate = kDefaultRate;
     bool model = true;
     std::string profile;
     std::string feed;
@@ -68,7 +71,7 @@ std::optional<ViewArguments> Parse(const Arguments& args) {
             return std::nullopt;
         }
         if (TakeCommonOption(args, i, parsed.common)) continue;
-        if (arg == "--rate") parsed.viewer.rate = NumberOption(args, i, kLowestRate, kHighestRate);
+        if (arg == "--rate") parsed.rate = NumberOption(args, i, kLowestRate, kHighestRate);
         else if (arg == "--zoom") parsed.viewer.zoom = static_cast<int>(WholeOption(args, i, kZooms));
         else if (arg == "--no-model") parsed.model = false;
         else if (arg == "--profile") parsed.profile = text();
@@ -151,6 +154,8 @@ int ViewCommand(const Arguments& args) {
     host.SetHostWindow(HostWindowKind::kSimulator98);
     SdlAudio audio(sdl.audio);
     const SoundChoice sound(audio);
+    DirectSoundDevice sound_device;
+    VirtualClock clock(a.rate);
     std::unique_ptr<SimModel> model;
     if (a.model) {
         model = std::make_unique<SimModel>(host);
@@ -159,7 +164,7 @@ int ViewCommand(const Arguments& args) {
     }
     LivePanel panel(host, std::move(panel_file), finder);
     panel.Load();
-    ViewerScreen screen(host, panel, model.get(), feed.get(), a.viewer);
+    ViewerScreen screen(host, panel, clock, &sound_device, model.get(), feed.get(), a.viewer);
     screen.on_output = [](const std::string& line) { std::cout << line << std::endl; };
 
     const gauge::PixelSize size = screen.WindowSize();
@@ -179,14 +184,14 @@ int ViewCommand(const Arguments& args) {
     int placed = 0;
     for (const auto& gauge : panel.Layout().gauges) placed += gauge.placement != nullptr;
     std::cout << "view " << a.panel << ": " << placed << " of " << panel.Layout().gauges.size() << " gauges, panel " << panel.Size().width << " x "
-              << panel.Size().height << ", window " << size.width << " x " << size.height << ", " << a.viewer.rate << " frames a second" << std::endl;
+              << panel.Size().height << ", window " << size.width << " x " << size.height << ", " << clock.Rate() << " frames a second" << std::endl;
     std::cout << "host window " << Describe(host.Window().Kind()) << "; sound "
               << (audio.DeviceOpen() ? std::string("through SDL audio (") + SDL_GetCurrentAudioDriver() + ", " + std::to_string(audio.Rate()) + " Hz)"
                                      : std::string("off"))
               << std::endl;
     if (feed) std::cout << "feed listening on " << feed->Describe() << std::endl;
 
-    VirtualClock clock(a.viewer.rate);
+    FramePacer pacer(clock);
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double since_check = 0.0;
@@ -194,7 +199,7 @@ int ViewCommand(const Arguments& args) {
     screen.Frame();
     while (!screen.QuitRequested()) {
         SDL_Event event;
-        const int wait_ms = static_cast<int>(clock.UntilNextFrame() * 1000.0) + 1;
+        const int wait_ms = static_cast<int>(pacer.UntilNextFrame() * 1000.0) + 1;
         if (SDL_WaitEventTimeout(&event, wait_ms)) {
             do {
                 switch (event.type) {
@@ -219,7 +224,7 @@ int ViewCommand(const Arguments& args) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = static_cast<double>(now - last) / ticks_per_second;
         last = now;
-        for (int due = clock.Take(elapsed); due > 0; --due) {
+        for (int due = pacer.Take(elapsed); due > 0; --due) {
             screen.Frame();
             dirty = true;
         }
@@ -236,9 +241,9 @@ int ViewCommand(const Arguments& args) {
             SDL_RenderPresent(renderer.get());
             dirty = false;
         }
-        if (a.frames >= 0 && clock.FramesRun() >= a.frames) break;
+        if (a.frames >= 0 && pacer.FramesDue() >= a.frames) break;
     }
-    std::cout << "view closed after " << clock.FramesRun() << " frames" << std::endl;
+    std::cout << "view closed after " << pacer.FramesDue() << " frames" << std::endl;
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "host_error.h"
-#include "winapi/dsound_backend.h"
 
 namespace host {
 
@@ -14,7 +13,6 @@ PanelHost* PanelHost::current_ = nullptr;
 PanelHost::PanelHost(GaugePlotter plot) : plot_(plot) {
     if (current_ != nullptr) throw HostError("only one panel host can run at a time");
     current_ = this;
-    winapi::dsound::SetTime(0.0);
     on_warning = [](const std::string& message) { std::cerr << "gauge-host: warning: " << message << "\n"; };
 }
 
@@ -142,8 +140,6 @@ void PanelHost::RunFrame() {
         Generate(*placement, 0);
         Draw(*placement);
     }
-    ++frames_;
-    winapi::dsound::SetTime(Seconds());
 }
 
 ClickResult PanelHost::Target(int panel_x, int panel_y) {

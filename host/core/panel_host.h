@@ -63,12 +63,9 @@ public:
     void Draw(GaugePlacement& placement);
     void Query(GaugePlacement& placement);
     void Kill(GaugePlacement& placement);
-    // Update, generate and draw every live gauge, in placing order.
+    // Update, generate and draw every live gauge, in placing order. The
+    // host keeps no time of its own: a FrameRunner moves the clock on.
     void RunFrame();
-    std::uint64_t FrameCount() const { return frames_; }
-    // The panel's clock, which sounds keep to: the frames so far at the simulator's rate.
-    static constexpr double kFramesPerSecond = 18.0;
-    double Seconds() const { return static_cast<double>(frames_) / kFramesPerSecond; }
 
     // The simulator's main window that modules find: the 98 simulator's unless told otherwise.
     void SetHostWindow(HostWindowKind kind) { window_.Open(kind); }
@@ -125,7 +122,6 @@ private:
     GaugePlacement* active_ = nullptr;
     std::optional<std::string> pending_error_;
     std::set<int> reported_services_;
-    std::uint64_t frames_ = 0;
     HostWindow window_{HostWindowKind::kSimulator98};
 };
 

@@ -5,22 +5,12 @@
 
 namespace host {
 
-VirtualClock::VirtualClock(double rate, int most_frames_at_once) : rate_(rate > 0 ? rate : 18.0), most_(std::max(most_frames_at_once, 1)) {}
-
-int VirtualClock::Take(double elapsed) {
-    if (elapsed > 0) owed_ += elapsed;
-    const double frame = 1.0 / rate_;
-    int due = static_cast<int>(std::floor(owed_ / frame + 1e-9));
-    if (due > most_) {
-        due = most_;
-        owed_ = 0.0;  // what could not be caught up is dropped
-    } else {
-        owed_ = std::max(0.0, owed_ - due * frame);
-    }
-    frames_ += due;
-    return due;
+void VirtualClock::SetRate(double rate) {
+    seconds_at_rate_ = Seconds();
+    frames_at_rate_ = frames_;
+    rate_ = std::isnan(rate) ? kDefaultRate : std::clamp(rate, kLowestRate, kHighestRate);
 }
 
-double VirtualClock::UntilNextFrame() const { return std::max(0.0, 1.0 / rate_ - owed_); }
+int VirtualClock::FramesIn(double seconds) const { return static_cast<int>(std::lround(seconds * rate_)); }
 
 }  // namespace host

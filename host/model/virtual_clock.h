@@ -1,6 +1,6 @@
-// The viewer's virtual clock: frames at a steady rate of virtual time, however
-// unevenly real time comes in; a host that fell behind catches up a few frames
-// and drops the rest rather than running ever faster.
+// The one clock of a run: frames of virtual time at a rate that may change
+// between frames. The model flies by it, `wait` counts its frames, the
+// sounds keep its time and the viewer shows it.
 #pragma once
 
 namespace host {
@@ -13,21 +13,26 @@ inline constexpr double kHighestRate = 1000.0;
 
 class VirtualClock {
 public:
-    explicit VirtualClock(double rate, int most_frames_at_once = 5);
+    explicit VirtualClock(double rate = kDefaultRate) { SetRate(rate); }
 
-    // Takes `elapsed` real seconds; returns how many frames are due now.
-    int Take(double elapsed);
-    double FrameSeconds() const { return 1.0 / rate_; }
+    // From the next frame on; a rate outside kLowestRate to kHighestRate is held to it.
+    void SetRate(double rate);
     double Rate() const { return rate_; }
-    // Real seconds until the next frame is due.
-    double UntilNextFrame() const;
-    long long FramesRun() const { return frames_; }
+    double FrameSeconds() const { return 1.0 / rate_; }
+    // How many frames `seconds` of virtual time take at the rate, to the nearest.
+    int FramesIn(double seconds) const;
+
+    // One frame on.
+    void Tick() { ++frames_; }
+    long long Frames() const { return frames_; }
+    // Virtual seconds since the start: at one rate, exactly frames / rate.
+    double Seconds() const { return seconds_at_rate_ + static_cast<double>(frames_ - frames_at_rate_) / rate_; }
 
 private:
-    double rate_;
-    int most_;
-    double owed_ = 0.0;  // real seconds not yet turned into frames
+    double rate_ = kDefaultRate;
     long long frames_ = 0;
+    long long frames_at_rate_ = 0;  // the frames run, and the seconds they took, when the rate last changed
+    double seconds_at_rate_ = 0.0;
 };
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "direct_sound_device.h"
+#include "frame_runner.h"
 #include "hex.h"
 #include "host_error.h"
 #include "module_finder.h"
@@ -38,8 +39,8 @@ std::string EventText(const Event& event) { return "event " + Hex(event.id) + " 
 class Runner {
 public:
     Runner(const Scenario& scenario, const RunOptions& options, std::ostream& out, std::ostream& err)
-        : scenario_(scenario), options_(options), out_(out), err_(err), host_(DrawGauge), pictures_(host_, options.output_folder, out),
-          sound_(sound_device_, options.sound_out, out), rate_(options.rate > 0 ? options.rate : kDefaultRate) {
+        : scenario_(scenario), options_(options), out_(out), err_(err), clock_(options.rate > 0 ? options.rate : kDefaultRate), host_(DrawGauge),
+          frames_(host_, clock_, &sound_device_), pictures_(host_, options.output_folder, out), sound_(sound_device_, options.sound_out, out) {
         host_.on_event = [this](const Event& event) { out_ << "  " << EventText(event) << "\n"; };
     }
 
@@ -54,7 +55,7 @@ public:
                 throw HostError(Where(line) + error.what());
             }
         }
-        sound_.Finish(host_.Seconds());
+        sound_.Finish(clock_.Seconds());
         pictures_.Finish();
         return outcome_;
     }
@@ -123,13 +124,13 @@ public:
         if (!model_) throw HostError("model units: the model is not on (model on)");
         model_->SetUnitsMetres(units.metres);
     }
-    void operator()(const SetRate& rate) { rate_ = rate.frames_per_second; }
+    void operator()(const SetRate& rate) { clock_.SetRate(rate.frames_per_second); }
     void operator()(const Wait& wait) {
         out_ << "wait " << Seconds(wait.seconds) << " s\n";
-        RunFrameCount(static_cast<int>(std::lround(wait.seconds * rate_)));
+        RunFrameCount(clock_.FramesIn(wait.seconds));
     }
     void operator()(const WaitUntil& wait) {
-        const int limit = static_cast<int>(std::lround(wait.limit_seconds * rate_));
+        const int limit = clock_.FramesIn(wait.limit_seconds);
         int frames = 0;
         for (Verdict verdict = Evaluate(wait.condition, host_); !verdict.holds; verdict = Evaluate(wait.condition, host_)) {
             if (frames >= limit)
@@ -137,11 +138,11 @@ public:
             RunFrameCount(1);
             ++frames;
         }
-        out_ << "wait until " << wait.condition_text << ": after " << Seconds(frames / rate_) << " s\n";
+        out_ << "wait until " << wait.condition_text << ": after " << Seconds(frames / clock_.Rate()) << " s\n";
     }
     void operator()(const Snapshot& snapshot) { pictures_.Snapshot(snapshot.file); }
     void operator()(const Record& record) {
-        const int delay = record.delay > 0 ? record.delay : static_cast<int>(std::lround(100.0 * record.every / rate_));
+        const int delay = record.delay > 0 ? record.delay : static_cast<int>(std::lround(100.0 * record.every / clock_.Rate()));
         pictures_.StartRecording(record.file, record.every, delay);
     }
     void operator()(const RecordEnd&) { pictures_.EndRecording(); }
@@ -205,11 +206,9 @@ private:
         }
     }
 
-    // Frames of virtual time: the model moves on, then every gauge runs.
     void RunFrameCount(int count) {
         for (int i = 0; i < count; ++i) {
-            if (model_) model_->Advance(1.0 / rate_);
-            host_.RunFrame();
+            frames_.Run(model_.get());
             pictures_.FrameRan();
         }
     }
@@ -234,12 +233,13 @@ private:
     std::ostream& err_;
     const ScenarioLine* line_ = nullptr;  // the line being carried out
     DirectSoundDevice sound_device_;
+    VirtualClock clock_;  // the run's one clock: the model, the waits and the sound keep it
     PanelHost host_;
+    FrameRunner frames_;
     std::unique_ptr<SimModel> model_;  // after host_: it stops listening before the host goes
     std::vector<std::unique_ptr<PanelFile>> panels_;
     RunPictures pictures_;
     RunSound sound_;
-    double rate_;
     RunOutcome outcome_;
     std::size_t next_event_ = 0;
 };

@@ -1,4 +1,3 @@
-#include "hex.h"
 #include "viewer_screen.h"
 
 #include <algorithm>
@@ -6,13 +5,13 @@
 #include <fstream>
 
 #include "area_outlines.h"
+#include "hex.h"
 #include "host_error.h"
 #include "live_feed.h"
 #include "pixel_font.h"
 #include "png_writer.h"
 #include "renderer.h"
 #include "sim_model.h"
-#include "winapi/dsound_backend.h"
 
 namespace host {
 namespace {
@@ -40,8 +39,9 @@ void FillRect(Canvas& canvas, const Rect& rect, Rgb colour) {
 
 }  // namespace
 
-ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, SimModel* model, LiveFeed* feed, ViewerOptions options)
-    : host_(host), panel_(panel), model_(model), feed_(feed), options_(std::move(options)) {
+ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, VirtualClock& clock, SoundDevice* sound, SimModel* model, LiveFeed* feed,
+                           ViewerOptions options)
+    : host_(host), panel_(panel), clock_(clock), frames_(host, clock, sound), model_(model), feed_(feed), options_(std::move(options)) {
     options_.zoom = std::clamp(options_.zoom, static_cast<int>(kZooms.low), static_cast<int>(kZooms.high));
     previous_on_event_ = host_.on_event;
     host_.on_event = [this](const Event& event) {
@@ -76,10 +76,8 @@ ViewerScreen::~ViewerScreen() {
     panel_.on_note = nullptr;
 }
 
-double ViewerScreen::Now() const { return static_cast<double>(frames_) / options_.rate; }
-
 void ViewerScreen::Log(const std::string& line) {
-    log_.push_back(Fixed(Now(), 1) + " " + line);
+    log_.push_back(Fixed(clock_.Seconds(), 1) + " " + line);
     while (log_.size() > kLogLines) log_.pop_front();
 }
 
@@ -88,12 +86,9 @@ void ViewerScreen::Output(const std::string& line) {
 }
 
 void ViewerScreen::Frame() {
-    if (model_ && !paused_) model_->Advance(1.0 / options_.rate);
-    if (feed_) feed_->Poll(host_.Variables());
+    const auto feed = [this] { feed_->Poll(host_.Variables()); };
     try {
-        host_.RunFrame();
-        // The sound device keeps the viewer's clock, whatever its rate.
-        winapi::dsound::SetTime(static_cast<double>(frames_ + 1) / options_.rate);
+        frames_.Run(paused_ ? nullptr : model_, feed_ ? feed : std::function<void()>());
     } catch (const HostError& error) {
         // A gauge that fails every frame is reported once.
         if (errors_seen_[error.what()]++ == 0) {
@@ -101,7 +96,6 @@ void ViewerScreen::Frame() {
             Output(std::string("gauge-host: ") + error.what());
         }
     }
-    ++frames_;
 }
 
 void ViewerScreen::CheckModules() { panel_.ReloadChanged(); }
@@ -148,7 +142,7 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
     const auto next_line = [&] { y += line_height; };
 
     text(0, "gauge-host view", kHeading);
-    text(17, Fixed(Now(), 1) + " s  " + Fixed(options_.rate, 0) + "/s", kDim);
+    text(17, Fixed(clock_.Seconds(), 1) + " s  " + Fixed(clock_.Rate(), 0) + "/s", kDim);
     next_line();
     if (model_) {
         int column = button(0, std::string("flight: ") + SimModel::FlightName(model_->CurrentFlight()), [this] { model_->CycleFlight(); });
@@ -194,8 +188,9 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
         const CatalogueEntry& entry = catalogue_[static_cast<std::size_t>(i)];
         std::string value = typing_ && i == selected_ ? typed_ + "_" : FormatEntry(entry, host_.Variables());
         auto& shown = shown_values_[EntryKey(entry)];
-        if (shown.first != value && !(typing_ && i == selected_)) shown = {value, frames_};
-        const bool recent = frames_ - shown.second < static_cast<long long>(options_.rate) && frames_ > 0;
+        const long long frames = clock_.Frames();
+        if (shown.first != value && !(typing_ && i == selected_)) shown = {value, frames};
+        const bool recent = frames - shown.second < static_cast<long long>(clock_.Rate()) && frames > 0;
         if (i == selected_) FillRect(canvas, {left - 4, y - 2, (kSidebarColumns - 7) * advance, line_height}, kSelected);
         const Rect row{left - 4, y - 2, (kSidebarColumns - 7) * advance, line_height};
         buttons_.push_back({row, [this, i] { selected_ = i; }});

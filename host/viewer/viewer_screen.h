@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "canvas.h"
+#include "frame_runner.h"
 #include "live_panel.h"
 #include "numbers.h"
 #include "panel_host.h"
+#include "sound_device.h"
 #include "variable_catalogue.h"
+#include "virtual_clock.h"
 
 namespace host {
 
@@ -26,8 +29,7 @@ class LiveFeed;
 enum class ViewerKey { kChar, kUp, kDown, kLeft, kRight, kEnter, kEscape, kBackspace, kPageUp, kPageDown };
 
 struct ViewerOptions {
-    double rate = 18.0;  // frames a second of virtual time
-    int zoom = 2;        // window pixels per panel pixel, each way
+    int zoom = 2;  // window pixels per panel pixel, each way
     bool outlines = false;
     bool sidebar = true;
     bool variables = true;  // the side bar lists the variables
@@ -44,7 +46,10 @@ inline constexpr int kArrowCursor = 0;
 
 class ViewerScreen {
 public:
-    ViewerScreen(PanelHost& host, LivePanel& panel, SimModel* model, LiveFeed* feed, ViewerOptions options);
+    // The clock is the viewer's one clock of virtual time; the sound device, when
+    // there is one, keeps its time.
+    ViewerScreen(PanelHost& host, LivePanel& panel, VirtualClock& clock, SoundDevice* sound, SimModel* model, LiveFeed* feed,
+                 ViewerOptions options);
     ~ViewerScreen();
     ViewerScreen(const ViewerScreen&) = delete;
     ViewerScreen& operator=(const ViewerScreen&) = delete;
@@ -78,7 +83,6 @@ private:
         std::function<void()> action;
     };
 
-    double Now() const;
     void Output(const std::string& line);
     void ClickPanel(int panel_x, int panel_y);
     void RecordClick(int panel_x, int panel_y, const ClickResult& target);
@@ -91,6 +95,8 @@ private:
 
     PanelHost& host_;
     LivePanel& panel_;
+    VirtualClock& clock_;
+    FrameRunner frames_;
     SimModel* model_;
     LiveFeed* feed_;
     ViewerOptions options_;
@@ -100,7 +106,6 @@ private:
     bool quit_ = false;
     bool paused_ = false;
     bool show_help_ = false;
-    long long frames_ = 0;
     std::deque<std::string> log_;
     std::map<std::string, int> errors_seen_;
     std::vector<Button> buttons_;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "area_outlines.h"
+#include "frame_pacer.h"
 #include "module_finder.h"
 #include "module_paths.h"
 #include "renderer.h"
@@ -32,7 +33,7 @@ protected:
         host::ViewerOptions options;
         options.zoom = 2;
         options.record_file = folder_ / "clicks.txt";
-        screen_ = std::make_unique<host::ViewerScreen>(host_, *panel_, &model_, nullptr, options);
+        screen_ = std::make_unique<host::ViewerScreen>(host_, *panel_, clock_, nullptr, &model_, nullptr, options);
         screen_->on_output = [this](const std::string& line) { output_.push_back(line); };
         screen_->Frame();
     }
@@ -43,6 +44,7 @@ protected:
 
     fs::path folder_;
     host::ModuleFinder finder_;
+    host::VirtualClock clock_;
     host::PanelHost host_{host::DrawGauge};
     host::SimModel model_{host_};
     std::unique_ptr<host::LivePanel> panel_;
@@ -145,16 +147,20 @@ TEST_F(Viewer, ARecordedClickIsAScenarioLine) {
     EXPECT_EQ(first, output_[0]);
 }
 
-TEST(VirtualClock, StepsAtItsRateAndDropsWhatItCannotCatchUp) {
-    host::VirtualClock clock(18.0, 5);
-    EXPECT_EQ(clock.Take(0.03), 0);
-    EXPECT_EQ(clock.Take(0.03), 1);  // 0.06 s: one frame of 1/18 s
+TEST(FramePacer, StepsAtTheClocksRateAndDropsWhatItCannotCatchUp) {
+    host::VirtualClock clock(18.0);
+    host::FramePacer pacer(clock, 5);
+    EXPECT_EQ(pacer.Take(0.03), 0);
+    EXPECT_EQ(pacer.Take(0.03), 1);  // 0.06 s: one frame of 1/18 s
     int frames = 0;
-    for (int i = 0; i < 100; ++i) frames += clock.Take(0.01);  // one second in small steps
+    for (int i = 0; i < 100; ++i) frames += pacer.Take(0.01);  // one second in small steps
     EXPECT_EQ(frames, 18);
-    EXPECT_EQ(clock.Take(10.0), 5);  // a long stall runs at most five frames
-    EXPECT_EQ(clock.Take(0.0), 0);   // and owes nothing afterwards
-    EXPECT_EQ(clock.FramesRun(), 24);
+    EXPECT_EQ(pacer.Take(10.0), 5);  // a long stall runs at most five frames
+    EXPECT_EQ(pacer.Take(0.0), 0);   // and owes nothing afterwards
+    EXPECT_EQ(pacer.FramesDue(), 24);
+    clock.SetRate(36.0);  // the pacer keeps the clock's rate as it changes
+    EXPECT_EQ(pacer.Take(0.5), 5);
+    EXPECT_EQ(pacer.Take(0.1), 3);
 }
 
 TEST(VariableCatalogue, FrequenciesShowDecodedAndStepInTheirOwnDigits) {
