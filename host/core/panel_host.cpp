@@ -278,8 +278,9 @@ void PanelHost::MouseListUnregister(gauge::MouseRect* list, gauge::GaugeHeader* 
 }
 
 void PanelHost::TriggerKeyEvent(std::uint32_t event_id, std::uint32_t value) {
-    events_.push_back({event_id, value});
-    if (on_event) on_event(events_.back());
+    const Event event{event_id, value};
+    events_.Add(event);
+    if (on_event) on_event(event);
 }
 
 void PanelHost::InitializeVar(gauge::ModuleVar* var) {

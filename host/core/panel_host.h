@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "event_log.h"
 #include "gauge_placement.h"
 #include "gauge_plotter.h"
 #include "host_window.h"
@@ -19,11 +20,6 @@
 #include "variable_store.h"
 
 namespace host {
-
-struct Event {
-    std::uint32_t id = 0;
-    std::uint32_t value = 0;
-};
 
 struct ClickResult {
     GaugePlacement* placement = nullptr;  // the gauge under the point, if any
@@ -80,8 +76,10 @@ public:
 
     VariableStore& Variables() { return variables_; }
     const VariableStore& Variables() const { return variables_; }
-    const std::vector<Event>& Events() const { return events_; }
+    // The last events the gauges sent, for showing.
+    const EventLog& Events() const { return events_; }
 
+    // Called with every event as it is sent.
     std::function<void(const Event&)> on_event;
     std::function<void(const std::string&)> on_warning;
 
@@ -115,7 +113,7 @@ private:
     static PanelHost* current_;
 
     VariableStore variables_;
-    std::vector<Event> events_;
+    EventLog events_;
     GaugePlotter plot_;
     std::map<std::filesystem::path, std::unique_ptr<LoadedModule>> modules_;
     std::vector<std::unique_ptr<GaugePlacement>> placements_;

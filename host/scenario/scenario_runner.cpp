@@ -2,6 +2,7 @@
 // each line's command, and writes what happens to the run's log.
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <ostream>
 
@@ -41,7 +42,10 @@ public:
     Runner(const Scenario& scenario, const RunOptions& options, std::ostream& out, std::ostream& err)
         : scenario_(scenario), options_(options), out_(out), err_(err), clock_(options.rate > 0 ? options.rate : kDefaultRate), host_(DrawGauge),
           frames_(host_, clock_, &sound_device_), pictures_(host_, options.output_folder, out), sound_(sound_device_, options.sound_out, out) {
-        host_.on_event = [this](const Event& event) { out_ << "  " << EventText(event) << "\n"; };
+        host_.on_event = [this](const Event& event) {
+            out_ << "  " << EventText(event) << "\n";
+            unexpected_events_.push_back(event);
+        };
     }
 
     RunOutcome Run() {
@@ -104,17 +108,16 @@ public:
     }
     void operator()(const Expect& expect) { Count(Evaluate(expect.condition, host_)); }
     void operator()(const ExpectEvent& expect) {
-        const auto& events = host_.Events();
         const Event wanted{expect.id, expect.value};
-        if (next_event_ >= events.size()) return Count({false, "wanted " + EventText(wanted) + ", but no further event was sent"});
-        const Event& got = events[next_event_++];
+        if (unexpected_events_.empty()) return Count({false, "wanted " + EventText(wanted) + ", but no further event was sent"});
+        const Event got = unexpected_events_.front();
+        unexpected_events_.pop_front();
         Count({got.id == wanted.id && got.value == wanted.value, "wanted " + EventText(wanted) + ", but the next event was " + EventText(got)});
     }
     void operator()(const ExpectNoEvents&) {
-        const auto& events = host_.Events();
-        const std::string extra = next_event_ < events.size() ? EventText(events[next_event_]) : "";
-        Count({next_event_ >= events.size(), std::to_string(events.size() - next_event_) + " more event(s) were sent, the first " + extra});
-        next_event_ = events.size();
+        const std::string first = unexpected_events_.empty() ? "" : EventText(unexpected_events_.front());
+        Count({unexpected_events_.empty(), std::to_string(unexpected_events_.size()) + " more event(s) were sent, the first " + first});
+        unexpected_events_.clear();
     }
     void operator()(const ExpectSounds& expect) {
         if (const auto verdict = sound_.CountSounds(expect.count, line_->text)) Count(*verdict);
@@ -241,7 +244,7 @@ private:
     RunPictures pictures_;
     RunSound sound_;
     RunOutcome outcome_;
-    std::size_t next_event_ = 0;
+    std::deque<Event> unexpected_events_;  // every event sent that no `expect event` line took yet, in order
 };
 
 }  // namespace

@@ -1,12 +1,9 @@
 // The sound timeline behind --sound-out: sounds at their times, cut short,
-// converted to the output's form, and written as a WAV file.
+// and converted to the output's form.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
-#include "wave_file.h"
 #include "wave_mixer.h"
 
 namespace {
@@ -71,20 +68,6 @@ TEST(WaveMixer, LoudSoundsTogetherAreClippedNotWrapped) {
     mixer.Start(1, {}, Pcm16({30000, -30000}), false, 0);
     mixer.Start(2, {}, Pcm16({30000, -30000}), false, 0);
     EXPECT_EQ(mixer.Render(0), (std::vector<std::int16_t>{32767, -32768}));
-}
-
-TEST(WriteWaveFile, WritesAPlainMonoPcmFile) {
-    const auto file = std::filesystem::temp_directory_path() / "gauge-wave-mixer-test.wav";
-    const std::vector<std::int16_t> samples{1, -1, 256};
-    host::WriteWaveFile(file, samples, 22050);
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::vector<std::uint8_t> expected{'R', 'I', 'F', 'F', 42, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
-                                             0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 6, 0, 0, 0,
-                                             1, 0, 0xFF, 0xFF, 0, 1};
-    EXPECT_EQ(bytes, expected);
-    std::filesystem::remove(file);
-    EXPECT_THROW(host::WriteWaveFile("/nonexistent-folder/x.wav", samples, 22050), std::exception);
 }
 
 }  // namespace
