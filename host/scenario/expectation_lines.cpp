@@ -3,21 +3,15 @@
 namespace host::scenario {
 namespace {
 
-std::string Expected(const ExpectationKind& kind) {
-    std::string text = "expected: ";
-    for (std::size_t i = 0; i < kind.forms.size(); ++i) text += (i ? " | " : "") + kind.forms[i].usage;
-    return text;
-}
-
 void Need(const ExpectationWords& words, std::size_t at_least, std::size_t at_most, const ExpectationKind& kind) {
-    if (words.Size() < at_least || words.Size() > at_most) throw LineError{Expected(kind)};
+    NeedWords(words.Size(), at_least, at_most, kind.forms);
 }
 
 // VALUE [within TOLERANCE], from words[at] to the end.
 Compared ReadCompared(const ExpectationWords& words, std::size_t at, const ExpectationKind& kind) {
     Compared compared{.value = ValueWord(words[at], "value")};
     if (words.Size() == at + 1) return compared;
-    if (words.Size() != at + 3 || words[at + 1] != "within") throw LineError{Expected(kind)};
+    if (words.Size() != at + 3 || words[at + 1] != "within") throw LineError{Expected(kind.forms)};
     compared.tolerance = ValueWord(words[at + 2], "tolerance");
     if (!(compared.tolerance >= 0)) throw LineError{"tolerance must not be negative"};
     return compared;

@@ -12,14 +12,10 @@ constexpr double kLongestWait = 86400.0;
 constexpr double kDefaultWaitLimit = 600.0;
 constexpr std::uint32_t kLongestFrameDelay = 65535;  // hundredths of a second, what a GIF frame can hold
 
-std::string Expected(const Verb& verb) {
-    std::string text = "expected: ";
-    for (std::size_t i = 0; i < verb.forms.size(); ++i) text += (i ? " | " : "") + verb.forms[i].usage;
-    return text;
-}
+std::string Expected(const Verb& verb) { return Expected(verb.forms); }
 
 void Need(const LineWords& words, std::size_t at_least, std::size_t at_most, const Verb& verb) {
-    if (words.Size() < at_least || words.Size() > at_most) throw LineError{Expected(verb)};
+    NeedWords(words.Size(), at_least, at_most, verb.forms);
 }
 
 int Whole(std::string_view word, std::string_view what) { return static_cast<int>(WholeWord(word, what)); }
@@ -223,6 +219,16 @@ const Verb* FindVerb(std::string_view word) {
 }  // namespace
 
 std::span<const Verb> Verbs() { return Table(); }
+
+std::string Expected(std::span<const LineForm> forms) {
+    std::string text = "expected: ";
+    for (std::size_t i = 0; i < forms.size(); ++i) text += (i ? " | " : "") + forms[i].usage;
+    return text;
+}
+
+void NeedWords(std::size_t count, std::size_t at_least, std::size_t at_most, std::span<const LineForm> forms) {
+    if (count < at_least || count > at_most) throw LineError{Expected(forms)};
+}
 
 std::string LineFormsHelp() {
     std::string help;

@@ -18,6 +18,11 @@ struct LineForm {
     std::string does;   // in a few words
 };
 
+// "expected: set TOKEN VALUE | set TOKEN bcd FIGURE"
+std::string Expected(std::span<const LineForm> forms);
+// A LineError saying what was expected, unless `count` words lie within the bounds.
+void NeedWords(std::size_t count, std::size_t at_least, std::size_t at_most, std::span<const LineForm> forms);
+
 struct Verb;
 // Reads a line that begins with the verb; a LineError says what is wrong.
 using LineParser = Command (*)(const LineWords& words, const Verb& verb);

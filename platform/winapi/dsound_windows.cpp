@@ -2,7 +2,7 @@
 // DirectSound; the host patches their import of DirectSoundCreate and hands
 // them thin wrappers that pass every call through, so that a run can count the
 // devices, buffers and sounds, tell the backend what sounds when (on the
-// panel's clock), and keep a copy of what was written for a WAV file.
+// host's clock), and keep a copy of what was written for a WAV file.
 #include <cstring>
 #include <vector>
 
