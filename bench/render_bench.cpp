@@ -28,18 +28,18 @@ namespace {
 const char* const kModules[] = {"Gear", "kivo-set", "Qarv.Lumo.Lights", "Qarv.Lumo.Ralt"};
 
 struct Panel {
-    host::PanelHost host;
+    host::PanelHost host{host::DrawGauge};
     std::vector<host::GaugePlacement*> gauges;
     std::size_t pixels = 0;  // of all the gauges' pictures: what a full frame must write
 
     void ForgetDrawings() {
-        for (host::GaugePlacement* gauge : gauges) gauge->drawn.valid = false;
+        for (host::GaugePlacement* gauge : gauges) host::DrawListOf(*gauge).valid = false;
     }
 };
 
 void DrawGaugeAnew(benchmark::State& state, host::GaugePlacement& gauge) {
     for (auto _ : state) {
-        gauge.drawn.valid = false;
+        host::DrawListOf(gauge).valid = false;
         host::DrawGauge(gauge);
         benchmark::DoNotOptimize(gauge.picture.pixels.data());
     }
@@ -79,7 +79,7 @@ void PixmanFrame(benchmark::State& state, Panel& panel) {
     std::vector<std::unique_ptr<bench::PixmanGauge>> gauges;
     std::size_t differing = 0;
     for (host::GaugePlacement* gauge : panel.gauges) {
-        gauges.push_back(std::make_unique<bench::PixmanGauge>(gauge->drawn.steps, gauge->picture.width, gauge->picture.height));
+        gauges.push_back(std::make_unique<bench::PixmanGauge>(host::DrawListOf(*gauge).steps, gauge->picture.width, gauge->picture.height));
         gauges.back()->Composite();
         for (std::size_t i = 0; i < gauge->picture.pixels.size(); ++i) differing += (gauges.back()->Picture().pixels[i] & 0xFFFFFF) != gauge->picture.pixels[i];
     }

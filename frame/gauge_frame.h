@@ -80,7 +80,7 @@ struct GaugeFrame {
 template <class Frame>
 constexpr GaugeHeader MakeGaugeHeader(const char* name, ElementHeader** elements, u32 nominal_width) {
     return GaugeHeader{
-        .version = 0x262,
+        .version = kGaugeHeaderVersion,
         .name = name,
         .elements = elements,
         .query = Frame::Query,

@@ -41,6 +41,13 @@ struct ImportEntry {
     void* pointer;
 };
 
+// The id of the ImportTable entry in which the host stores its service table.
+inline constexpr u32 kPanelServicesImportId = 0x0F;
+// Linkage.module_id of every module.
+inline constexpr u32 kModuleId = 0x13;
+// GaugeHeader.version of every gauge.
+inline constexpr u32 kGaugeHeaderVersion = 0x262;
+
 struct ModuleLinkage {
     u32 module_id;
     ModuleRoutine module_init;
@@ -167,6 +174,10 @@ struct MouseBox {
     s32 width;
     s32 height;
 };
+
+// The mouse action the host reports for a press of the left button; an area
+// takes a click when its mouse flags include this bit.
+inline constexpr u32 kLeftButtonDown = 0x20000000;
 
 struct MouseRect {
     u32 kind;

@@ -1,4 +1,5 @@
-// The host's table of panel services, reached through ImportTable entry 1.
+// The host's table of panel services, reached through the first ImportTable
+// entry (ImportTable[0], of id kPanelServicesImportId).
 // Slots count pointer-wide entries from 0; a module calls only the named ones
 // and never looks at a result.
 #pragma once

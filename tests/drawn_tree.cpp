@@ -24,7 +24,7 @@ void DrawnTree::Install(gauge::ElementHeader* root) {
         }
     const host::Bitmap& background = *placement.elements.front().pictures.front();
     placement.picture = host::Canvas(background.width, background.height);
-    placement.drawn = {};
+    placement.plot_memo.reset();
 }
 
 void DrawnTree::SetValue(const gauge::ElementHeader* element, double value) {

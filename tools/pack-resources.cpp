@@ -1,5 +1,5 @@
 // pack-resources: turns a module's resource script into the resource blob that
-// the module carries in its own file on this host (see host/winapi/resource_blob.h).
+// the module carries in its own file on this host (see platform/winapi/resource_blob.h).
 //
 // It reads the subset of the resource-script language our modules use:
 //   LANGUAGE primary, sub

@@ -7,26 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "hex.h"
 #include "bitmap.h"
 #include "check_rules.h"
+#include "hex.h"
 #include "module_memory.h"
 #include "module_symbols.h"
+#include "record_limits.h"
 #include "records.h"
 
 namespace host::check {
-
-// How far the checks follow a list before they call it unterminated.
-inline constexpr int kMaxGauges = 64;
-inline constexpr int kMaxImports = 16;
-inline constexpr int kMaxRootElements = 16;
-inline constexpr int kMaxChildren = 256;
-inline constexpr int kMaxDepth = 32;
-inline constexpr int kMaxFailures = 64;
-inline constexpr int kMaxPictures = 16;
-inline constexpr int kMaxScalePoints = 256;
-inline constexpr int kMaxMouseRecords = 1024;
-inline constexpr std::size_t kMaxNameLength = 255;
 
 struct CheckCounts {
     int gauges = 0;

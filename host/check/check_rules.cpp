@@ -1,73 +1,84 @@
 #include "check_rules.h"
 
-#include <iterator>
+#include <vector>
+
+#include "bitmap.h"
+#include "hex.h"
+#include "record_limits.h"
+#include "records.h"
 
 namespace host::check {
 namespace {
 
-constexpr CheckRule kRules[] = {
-    {"module-loads", "the file loads as a library and exports the data records Linkage and ImportTable",
-     "build the module with add_gauge_module, which exports both records"},
-    {"module-survives", "reading the module's records neither crashes nor hangs the reader",
-     "look for a record whose pointer leads outside the module, or a static constructor that crashes or never returns"},
-    {"linkage-module-id", "Linkage.module_id is 0x13", "set module_id to 0x13"},
-    {"linkage-gauges", "Linkage lists at least one gauge header and ends its list with NULL within 64 entries",
-     "list each gauge header once, then a NULL pointer"},
-    {"import-table", "ImportTable has an entry of id 0x0F whose pointer is NULL in the data, and ends with an entry of id 0 within 16",
-     "declare ImportTable as {0x0F, NULL}, {0, NULL}"},
-    {"header-record", "every gauge header lies whole inside the module's data", "point Linkage at the module's own GaugeHeader"},
-    {"header-version", "GaugeHeader.version is 0x262", "set version to 0x262"},
-    {"header-name", "GaugeHeader.name is a NUL-terminated printable ASCII text of 1 to 255 characters",
-     "give the gauge the name by which a panel refers to it"},
-    {"header-routines", "all seven gauge routines (query to kill) are set and lie in the module's code",
-     "make the header with MakeGaugeHeader, which fills in the frame's routines"},
-    {"root-list", "GaugeHeader.elements is a NULL-terminated list holding exactly one element, a static image (the background)",
-     "list the background alone, then NULL; hang every other element below it"},
-    {"element-record", "every element pointer leads to a whole, 4-byte aligned record inside the module's data",
-     "point children arrays at the module's own element records"},
-    {"element-kind", "every element is of kind 0 (static image), 1 (needle), 4 (icon) or 5 (moving image)",
-     "set kind to the record type the element is declared as"},
-    {"element-once", "every element is listed in exactly one children array, and no two elements share a children array",
-     "give each element one place in the tree and each parent an array of its own"},
-    {"element-cycle", "no element lists itself or one of the elements above it as a child", "remove the element from the children array that leads back up the tree"},
-    {"children-end", "every children array ends with NULL within 256 entries, and the tree is at most 32 levels deep",
-     "end the children array with a NULL pointer"},
-    {"element-gauge", "every element's `gauge` points at the header of the gauge it belongs to", "set gauge to &ModuleGaugeHeader"},
-    {"failures-end", "every failure list ends with a record of key 0 within 64 records, inside the module's data",
-     "end the failure list with a {0, 0} record"},
-    {"callback-code", "every value callback and mouse callback that is set lies in the module's code",
-     "point the callback at one of the module's own routines, or leave it NULL"},
-    {"bitmap-present", "the bitmap of every static image, needle and moving-image strip is a bitmap resource of the module",
-     "add the picture to the module's .rc file under the element's bitmap_id"},
-    {"bitmap-valid", "every bitmap is an uncompressed 8-bit DIB of 1 to 4096 pixels a side whose rows fit the resource",
-     "save the picture as an uncompressed 8-bit palettised BMP"},
-    {"bitmap-palette", "every bitmap has a palette of 1 to 256 colours inside its resource, and every pixel uses a colour of it",
-     "save the picture with its palette, and its colours used no more than 256"},
-    {"icon-pictures", "an icon has 1 to 16 pictures; in mode 0 each, at bitmap_id + 3 x N, is a bitmap resource; in other modes the first is",
-     "add the missing picture to the .rc file, or set picture_count to the pictures there are"},
-    {"needle-scale", "a needle has a scale table of 2 to 256 points inside the module's data, its values finite and strictly ascending, no point on the pivot",
-     "list scale_size points in ascending order of value, each away from the pivot"},
-    {"needle-scale-own", "no scale table is pointed at by two needles, in whole or in part", "give each needle a table of its own, equal in content if need be"},
-    {"moving-image", "a moving image's mask at bitmap_id + 3 is a bitmap resource, its strip as wide as the mask and at least as tall, and min_value differs from max_value",
-     "add a mask as wide as the strip and as tall as the window, three ids above the strip"},
-    {"mouse-list-found", "the gauge's mouse list can be found without running the gauge: through the symbol table, from the frame's install routine",
-     "keep the module's symbol table (do not strip it) and build the gauge on GaugeFrame"},
-    {"mouse-list-end", "the mouse list ends with a record of kind 0 within its array, and within 1024 records",
-     "end the list with {kind 0, cursor -1}"},
-    {"mouse-kind", "every mouse record is of kind 0 (end), 1 (parent), 2 (child) or 3 (close)", "set kind to 0, 1, 2 or 3"},
-    {"mouse-nesting", "the list opens the outermost parent first, closes every parent it opens, and closes the outermost just before the end record",
-     "pair every kind 1 record with a kind 3 record, and put the end record right after the outermost close"},
-    {"mouse-callbacks", "every child area has a callback; parent, close and end records have none",
-     "set the child's callback, and clear it on every other record"},
-    {"mouse-cursor", "parent, close and end records carry cursor -1 and mouse_flags 0", "set cursor to -1 and mouse_flags to 0 on every record but the children"},
-};
+std::string N(long long number) { return std::to_string(number); }
+
+// The rules' words take their numbers from where the host keeps them.
+const std::vector<CheckRule>& Rules() {
+    static const std::vector<CheckRule> rules = {
+        {"module-loads", "the file loads as a library and exports the data records Linkage and ImportTable",
+         "build the module with add_gauge_module, which exports both records"},
+        {"module-survives", "reading the module's records neither crashes nor hangs the reader",
+         "look for a record whose pointer leads outside the module, or a static constructor that crashes or never returns"},
+        {"linkage-module-id", "Linkage.module_id is " + Hex(gauge::kModuleId), "set module_id to " + Hex(gauge::kModuleId)},
+        {"linkage-gauges", "Linkage lists at least one gauge header and ends its list with NULL within " + N(kMaxGauges) + " entries",
+         "list each gauge header once, then a NULL pointer"},
+        {"import-table", "ImportTable has an entry of id " + Hex(gauge::kPanelServicesImportId, 2) + " whose pointer is NULL in the data, and ends with an entry of id 0 within " + N(kMaxImports),
+         "declare ImportTable as {" + Hex(gauge::kPanelServicesImportId, 2) + ", NULL}, {0, NULL}"},
+        {"header-record", "every gauge header lies whole inside the module's data", "point Linkage at the module's own GaugeHeader"},
+        {"header-version", "GaugeHeader.version is " + Hex(gauge::kGaugeHeaderVersion), "set version to " + Hex(gauge::kGaugeHeaderVersion)},
+        {"header-name", "GaugeHeader.name is a NUL-terminated printable ASCII text of 1 to " + N(kMaxNameLength) + " characters",
+         "give the gauge the name by which a panel refers to it"},
+        {"header-routines", "all seven gauge routines (query to kill) are set and lie in the module's code",
+         "make the header with MakeGaugeHeader, which fills in the frame's routines"},
+        {"root-list", "GaugeHeader.elements is a NULL-terminated list holding exactly one element, a static image (the background)",
+         "list the background alone, then NULL; hang every other element below it"},
+        {"element-record", "every element pointer leads to a whole, 4-byte aligned record inside the module's data",
+         "point children arrays at the module's own element records"},
+        {"element-kind", "every element is of kind 0 (static image), 1 (needle), 4 (icon) or 5 (moving image)",
+         "set kind to the record type the element is declared as"},
+        {"element-once", "every element is listed in exactly one children array, and no two elements share a children array",
+         "give each element one place in the tree and each parent an array of its own"},
+        {"element-cycle", "no element lists itself or one of the elements above it as a child", "remove the element from the children array that leads back up the tree"},
+        {"children-end", "every children array ends with NULL within " + N(kMaxChildren) + " entries, and the tree is at most " + N(kMaxTreeDepth) + " levels deep",
+         "end the children array with a NULL pointer"},
+        {"element-gauge", "every element's `gauge` points at the header of the gauge it belongs to", "set gauge to &ModuleGaugeHeader"},
+        {"failures-end", "every failure list ends with a record of key 0 within " + N(kMaxFailures) + " records, inside the module's data",
+         "end the failure list with a {0, 0} record"},
+        {"callback-code", "every value callback and mouse callback that is set lies in the module's code",
+         "point the callback at one of the module's own routines, or leave it NULL"},
+        {"bitmap-present", "the bitmap of every static image, needle and moving-image strip is a bitmap resource of the module",
+         "add the picture to the module's .rc file under the element's bitmap_id"},
+        {"bitmap-valid", "every bitmap is an uncompressed 8-bit DIB of 1 to " + N(kMaxBitmapSide) + " pixels a side whose rows fit the resource",
+         "save the picture as an uncompressed 8-bit palettised BMP"},
+        {"bitmap-palette", "every bitmap has a palette of 1 to 256 colours inside its resource, and every pixel uses a colour of it",
+         "save the picture with its palette, and its colours used no more than 256"},
+        {"icon-pictures", "an icon has 1 to " + N(kMaxIconPictures) + " pictures; in mode 0 each, at bitmap_id + 3 x N, is a bitmap resource; in other modes the first is",
+         "add the missing picture to the .rc file, or set picture_count to the pictures there are"},
+        {"needle-scale", "a needle has a scale table of 2 to " + N(kMaxScalePoints) + " points inside the module's data, its values finite and strictly ascending, no point on the pivot",
+         "list scale_size points in ascending order of value, each away from the pivot"},
+        {"needle-scale-own", "no scale table is pointed at by two needles, in whole or in part", "give each needle a table of its own, equal in content if need be"},
+        {"moving-image", "a moving image's mask at bitmap_id + 3 is a bitmap resource, its strip as wide as the mask and at least as tall, and min_value differs from max_value",
+         "add a mask as wide as the strip and as tall as the window, three ids above the strip"},
+        {"mouse-list-found", "the gauge's mouse list can be found without running the gauge: through the symbol table, from the frame's install routine",
+         "keep the module's symbol table (do not strip it) and build the gauge on GaugeFrame"},
+        {"mouse-list-end", "the mouse list ends with a record of kind 0 within its array, and within " + N(kMaxMouseRects) + " records",
+         "end the list with {kind 0, cursor -1}"},
+        {"mouse-kind", "every mouse record is of kind 0 (end), 1 (parent), 2 (child) or 3 (close)", "set kind to 0, 1, 2 or 3"},
+        {"mouse-nesting", "the list opens the outermost parent first, closes every parent it opens, and closes the outermost just before the end record",
+         "pair every kind 1 record with a kind 3 record, and put the end record right after the outermost close"},
+        {"mouse-callbacks", "every child area has a callback; parent, close and end records have none",
+         "set the child's callback, and clear it on every other record"},
+        {"mouse-cursor", "parent, close and end records carry cursor -1 and mouse_flags 0", "set cursor to -1 and mouse_flags to 0 on every record but the children"},
+    };
+    return rules;
+}
 
 }  // namespace
 
-std::span<const CheckRule> CheckRules() { return kRules; }
+std::span<const CheckRule> CheckRules() { return Rules(); }
 
 const CheckRule* FindRule(const std::string& name) {
-    for (const CheckRule& rule : kRules)
+    for (const CheckRule& rule : Rules())
         if (name == rule.name) return &rule;
     return nullptr;
 }

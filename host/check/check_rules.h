@@ -9,8 +9,8 @@ namespace host::check {
 
 struct CheckRule {
     const char* name;  // "needle-scale"
-    const char* rule;  // what a sound module has
-    const char* fix;   // what to change when it has not
+    std::string rule;  // what a sound module has
+    std::string fix;   // what to change when it has not
 };
 
 std::span<const CheckRule> CheckRules();

@@ -107,8 +107,8 @@ private:
             if (*child == nullptr) break;
             list.push_back(*child);
         }
-        if (static_cast<int>(place.size()) >= kMaxDepth) {
-            context_.Fault("children-end", where, "the tree goes deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (static_cast<int>(place.size()) >= kMaxTreeDepth) {
+            context_.Fault("children-end", where, "the tree goes deeper than " + std::to_string(kMaxTreeDepth) + " levels");
             return;
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -163,7 +163,7 @@ private:
             return;
         }
         if (needle.scale_size < 2 || needle.scale_size > kMaxScalePoints) {
-            context_.Fault("needle-scale", path + ".scale_size", "is " + std::to_string(needle.scale_size) + "; a scale has 2 to 256 points");
+            context_.Fault("needle-scale", path + ".scale_size", "is " + std::to_string(needle.scale_size) + "; a scale has 2 to " + std::to_string(kMaxScalePoints) + " points");
             return;
         }
         const std::size_t bytes = needle.scale_size * sizeof(gauge::NonlinearityPoint);
@@ -198,7 +198,7 @@ private:
 
     void CheckIcon(const gauge::IconElement& icon, const std::string& path) {
         CheckCallback(icon.value_callback, path + ".value_callback");
-        if (icon.picture_count < 1 || icon.picture_count > kMaxPictures) {
+        if (icon.picture_count < 1 || icon.picture_count > kMaxIconPictures) {
             context_.Fault("icon-pictures", path + ".picture_count", "is " + std::to_string(icon.picture_count) + "; an icon has 1 to 16 pictures");
             return;
         }

@@ -67,16 +67,16 @@ GaugeUnderCheck CheckHeader(CheckContext& context, const gauge::GaugeHeader* hea
     ++context.counts.gauges;
     const auto name = gauge.copy->name ? context.Memory().Text(gauge.copy->name, kMaxNameLength) : std::nullopt;
     if (!name || name->empty() || !Printable(*name)) {
-        const char* why = gauge.copy->name == nullptr ? "is NULL"
-                          : !name                     ? "is not a NUL-terminated text of at most 255 characters inside the module"
-                          : name->empty()             ? "is empty"
-                                                      : "holds characters that are not printable ASCII";
+        const std::string why = gauge.copy->name == nullptr ? "is NULL"
+                                : !name ? "is not a NUL-terminated text of at most " + std::to_string(kMaxNameLength) + " characters inside the module"
+                                : name->empty() ? "is empty"
+                                                : "holds characters that are not printable ASCII";
         context.Fault("header-name", gauge.label + ": header.name", why);
     } else {
         gauge.label = *name;
     }
-    if (gauge.copy->version != 0x262)
-        context.Fault("header-version", gauge.label + ": header.version", "is " + Hex(gauge.copy->version) + ", not 0x262");
+    if (gauge.copy->version != gauge::kGaugeHeaderVersion)
+        context.Fault("header-version", gauge.label + ": header.version", "is " + Hex(gauge.copy->version) + ", not " + Hex(gauge::kGaugeHeaderVersion));
     CheckRoutines(context, gauge);
     CheckRootList(context, gauge);
     return gauge;

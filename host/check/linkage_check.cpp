@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <set>
 
-#include "hex.h"
 #include "check_context.h"
+#include "hex.h"
 
 namespace host::check {
 
@@ -26,13 +26,14 @@ void CheckImports(CheckContext& context, const gauge::ImportEntry* imports) {
             break;
         }
         if (record->id == 0) break;
-        if (record->id != 0x0F || services) continue;
+        if (record->id != gauge::kPanelServicesImportId || services) continue;
         services = true;
         if (record->pointer != nullptr)
             context.Fault("import-table", entry + ".pointer",
                           "is " + AddressText(record->pointer) + " in the data; the host stores its service table here, so it must start NULL");
     }
-    if (!services) context.Fault("import-table", where, "has no entry of id 0x0F, where the host stores its service table");
+    if (!services)
+        context.Fault("import-table", where, "has no entry of id " + Hex(gauge::kPanelServicesImportId, 2) + ", where the host stores its service table");
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ std::vector<const gauge::GaugeHeader*> CheckLinkage(CheckContext& context, const
         context.Fault("linkage-gauges", where, "the record does not lie whole inside the module's data");
         return {};
     }
-    if (head->module_id != 0x13) context.Fault("linkage-module-id", where + ".module_id", "is " + Hex(head->module_id) + ", not 0x13");
+    if (head->module_id != gauge::kModuleId)
+        context.Fault("linkage-module-id", where + ".module_id", "is " + Hex(head->module_id) + ", not " + Hex(gauge::kModuleId));
 
     std::vector<const gauge::GaugeHeader*> headers;
     std::set<const gauge::GaugeHeader*> seen;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 
+#include "line_file.h"
+
 namespace host::check {
 namespace {
 
@@ -25,12 +27,6 @@ bool CopyAt(const std::vector<char>& bytes, std::uint64_t offset, T& value) {
     if (offset > bytes.size() || sizeof(T) > bytes.size() - offset) return false;
     std::memcpy(&value, bytes.data() + offset, sizeof(T));
     return true;
-}
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    const auto last = text.find_last_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -96,12 +92,12 @@ std::vector<std::string> TemplateArguments(const std::string& demangled, const s
         if (c == '<' || c == '(') ++depth;
         if (c == ')') --depth;
         if (c == '>' && depth == 0) {
-            arguments.push_back(Trim(current));
+            arguments.emplace_back(Trim(current));
             return arguments;
         }
         if (c == '>') --depth;
         if (c == ',' && depth == 0) {
-            arguments.push_back(Trim(current));
+            arguments.emplace_back(Trim(current));
             current.clear();
             continue;
         }

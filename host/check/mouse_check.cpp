@@ -46,7 +46,8 @@ void CheckMouseList(CheckContext& context, const GaugeUnderCheck& gauge) {
     const std::string label = gauge.label + ": mouse list";
     const auto found = FindMouseList(context, gauge, label);
     if (!found) return;
-    const std::size_t capacity = found->capacity == 0 ? kMaxMouseRecords : std::min<std::size_t>(found->capacity, kMaxMouseRecords);
+    constexpr auto kMost = static_cast<std::size_t>(kMaxMouseRects);
+    const std::size_t capacity = found->capacity == 0 ? kMost : std::min(found->capacity, kMost);
 
     std::size_t open = 0;          // parent areas enclosing the next record
     bool outermost_closed = false;  // then only the end record may follow

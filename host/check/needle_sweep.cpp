@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "blit.h"
-#include "check/element_roles.h"
+#include "element_roles.h"
 #include "host_error.h"
 #include "module_library.h"
 #include "module_resources.h"

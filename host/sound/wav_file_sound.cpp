@@ -1,5 +1,7 @@
 #include "wav_file_sound.h"
 
+#include "wave_file.h"
+
 namespace host {
 
 void WavFileSound::Started(const winapi::dsound::BufferFacts& facts, std::span<const BYTE> memory, DWORD from, bool looping, double at) {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "sound/wave_mixer.h"
+#include "wave_mixer.h"
 #include "winapi/dsound_backend.h"
 
 namespace host {

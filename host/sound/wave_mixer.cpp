@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
-
-#include "host_error.h"
 
 namespace host {
 namespace {
@@ -15,18 +12,6 @@ float SampleAt(std::span<const std::uint8_t> bytes, std::size_t at, int bits) {
     const auto value = static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
     return static_cast<float>(value) / 32768.0f;
 }
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
-void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
 
 }  // namespace
 
@@ -82,29 +67,6 @@ std::vector<std::int16_t> WaveMixer::Render(double end) const {
         return static_cast<std::int16_t>(std::lround(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
     });
     return out;
-}
-
-void WriteWaveFile(const std::filesystem::path& file, std::span<const std::int16_t> samples, int samples_per_second) {
-    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + data_bytes);
-    PutTag(out, "RIFF");
-    Put32(out, 36 + data_bytes);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1);  // PCM
-    Put16(out, 1);  // mono
-    Put32(out, static_cast<std::uint32_t>(samples_per_second));
-    Put32(out, static_cast<std::uint32_t>(samples_per_second) * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    PutTag(out, "data");
-    Put32(out, data_bytes);
-    for (std::int16_t sample : samples) Put16(out, static_cast<std::uint16_t>(sample));
-    std::ofstream stream(file, std::ios::binary);
-    stream.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!stream) throw HostError(file.string() + ": cannot write the sound file");
 }
 
 }  // namespace host

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -42,8 +41,5 @@ private:
     };
     std::vector<Voice> voices_;
 };
-
-// A RIFF/WAVE file of 16-bit mono PCM. Throws HostError naming the file.
-void WriteWaveFile(const std::filesystem::path& file, std::span<const std::int16_t> samples, int samples_per_second);
 
 }  // namespace host

@@ -16,6 +16,7 @@
 #include "module_finder.h"
 #include "module_paths.h"
 #include "panel_loader.h"
+#include "renderer.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class DefaultPanelPicture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         panel_ = std::make_unique<host::PanelFile>(host::ReadPanelFile(testing_support::SourcePath("panels/default/panel.cfg")));
-        host_ = std::make_unique<host::PanelHost>();
+        host_ = std::make_unique<host::PanelHost>(host::DrawGauge);
         host::ModuleFinder finder;
         finder.AddFolder(GAUGE_MODULE_DIR);
         layout_ = std::make_unique<host::PanelLayout>(host::PlacePanel(*host_, *panel_, finder));

@@ -4,7 +4,9 @@
 
 #include <fstream>
 
-#include "check/module_check.h"
+#include <unistd.h>
+
+#include "module_check.h"
 #include "module_paths.h"
 #include "scratch_folder.h"
 

@@ -2,8 +2,8 @@
 // arguments through which a gauge's mouse list is found.
 #include <gtest/gtest.h>
 
-#include "check/element_roles.h"
-#include "check/module_symbols.h"
+#include "element_roles.h"
+#include "module_symbols.h"
 
 namespace {
 

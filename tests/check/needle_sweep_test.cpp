@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "check/needle_sweep.h"
+#include "needle_sweep.h"
 #include "module_paths.h"
 
 namespace {

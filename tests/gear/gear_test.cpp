@@ -6,6 +6,7 @@
 #include "module_paths.h"
 #include "panel_host.h"
 #include "recording_services.h"
+#include "renderer.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
     bool UpShown() const { return (up->image_flags & kHidden) == 0; }
     bool DownShown() const { return (down->image_flags & kHidden) == 0; }
 
-    host::PanelHost panel;
+    host::PanelHost panel{host::DrawGauge};
     host::LoadedModule* module = nullptr;
     host::GaugePlacement* gauge = nullptr;
     gauge::ElementHeader* up = nullptr;

@@ -10,6 +10,7 @@
 
 #include "module_paths.h"
 #include "panel_host.h"
+#include "renderer.h"
 
 namespace kivo_testing {
 
@@ -80,7 +81,7 @@ protected:
         return {Drum(first), Drum(first + 1), Drum(first + 2), Drum(first + 3)};
     }
 
-    host::PanelHost panel;
+    host::PanelHost panel{host::DrawGauge};
     host::LoadedModule* module = nullptr;
     host::GaugePlacement* gauge = nullptr;
 };

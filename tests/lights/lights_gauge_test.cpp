@@ -7,8 +7,9 @@
 #include "module_paths.h"
 #include "panel_host.h"
 #include "recording_services.h"
-#include "sound/recording_sound.h"
-#include "sound/sound_choice.h"
+#include "recording_sound.h"
+#include "renderer.h"
+#include "sound_choice.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
 
     host::RecordingSound sound;
     host::SoundChoice choice{sound};
-    host::PanelHost panel;
+    host::PanelHost panel{host::DrawGauge};
     host::LoadedModule* module = nullptr;
     host::GaugePlacement* gauge = nullptr;
 };

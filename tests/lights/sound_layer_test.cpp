@@ -11,8 +11,8 @@
 #include "host_window.h"
 #include "module_library.h"
 #include "module_paths.h"
-#include "sound/recording_sound.h"
-#include "sound/sound_choice.h"
+#include "recording_sound.h"
+#include "sound_choice.h"
 #include "switch_sound.h"
 #include "wave_images.h"
 

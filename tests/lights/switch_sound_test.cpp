@@ -11,11 +11,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "direct_sound_device.h"
+#include "frame_runner.h"
 #include "module_library.h"
 #include "module_paths.h"
 #include "panel_host.h"
-#include "sound/recording_sound.h"
-#include "sound/sound_choice.h"
+#include "recording_sound.h"
+#include "renderer.h"
+#include "sound_choice.h"
 #include "wave_images.h"
 
 namespace {
@@ -64,7 +67,7 @@ protected:
         return sound.sounds.size() > sounds;
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) panel.RunFrame();
+        for (int i = 0; i < count; ++i) frames.Run(nullptr);
     }
     std::uint32_t SlotBuffer() const {
         for (const auto& record : sound.CallsOf(Call::kCreateSoundBuffer))
@@ -87,7 +90,11 @@ protected:
 
     host::RecordingSound sound;
     host::SoundChoice choice{sound};
-    host::PanelHost panel;
+    host::PanelHost panel{host::DrawGauge};
+    // The sounds keep the clock's time, frame by frame.
+    host::VirtualClock clock;
+    host::DirectSoundDevice device;
+    host::FrameRunner frames{panel, clock, &device};
 };
 
 // One row per situation of the failure table.
@@ -252,7 +259,7 @@ TEST_F(SwitchSound, TheEventGoesToTheHostBeforeTheSoundStarts) {
 TEST_F(SwitchSound, AClickWhileTheSoundPlaysRestartsItFromTheBeginning) {
     Place();
     Click(0);
-    panel.RunFrame();  // 1/18 s, well inside the 0.13 s click
+    Frames(1);  // 1/18 s, well inside the 0.13 s click
     Click(0);
     ASSERT_EQ(sound.sounds.size(), 2u);
     const auto rewinds = sound.CallsOf(Call::kSetCurrentPosition);

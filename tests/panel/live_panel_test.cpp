@@ -8,6 +8,7 @@
 #include "live_panel.h"
 #include "module_finder.h"
 #include "module_paths.h"
+#include "renderer.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -44,7 +45,7 @@ protected:
 };
 
 TEST_F(Reload, ARebuiltModuleIsLoadedAnewWhereItWasWithTheVariablesKept) {
-    host::PanelHost host;
+    host::PanelHost host{host::DrawGauge};
     host::ModuleFinder finder;
     host::LivePanel panel(host, host::ReadPanelFile(folder_ / "panel.cfg"), finder);
     panel.Load();
@@ -78,7 +79,7 @@ TEST_F(Reload, ARebuiltModuleIsLoadedAnewWhereItWasWithTheVariablesKept) {
 }
 
 TEST_F(Reload, AFileThatDoesNotLoadLeavesTheOldGaugeRunning) {
-    host::PanelHost host;
+    host::PanelHost host{host::DrawGauge};
     std::vector<std::string> warnings;
     host.on_warning = [&](const std::string& message) { warnings.push_back(message); };
     host::ModuleFinder finder;

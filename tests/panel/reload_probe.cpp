@@ -23,7 +23,7 @@ s32 GAUGE_CALL ProbeClick(ClickPoint*, u32) {
 
 MouseRect ProbeMouseRects[4] = {
     {.kind = kMouseParentBegin, .cursor = -1},
-    {.kind = kMouseChild, .box = {0, 0, 65, 149}, .cursor = 5, .mouse_flags = 0x20000000, .callback = ProbeClick},
+    {.kind = kMouseChild, .box = {0, 0, 65, 149}, .cursor = 5, .mouse_flags = kLeftButtonDown, .callback = ProbeClick},
     {.kind = kMouseParentEnd, .cursor = -1},
     {.kind = kMouseEnd, .cursor = -1},
 };

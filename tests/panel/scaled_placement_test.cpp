@@ -101,7 +101,7 @@ TEST_F(PanelLoad, GaugesTakeTheirNominalWidthUnlessTheLineGivesOne) {
                                                             "gauge00=Gear!Zul_Gear_Handle, 10, 10\n"
                                                             "gauge01=Gear!Zul_Gear_Handle, 80, 10, 130\n"
                                                             "gauge02=Gear, 220, 0, 20, 40\n"));
-    host::PanelHost host;
+    host::PanelHost host{host::DrawGauge};
     const host::PanelLayout layout = host::PlacePanel(host, panel, Finder());
     ASSERT_EQ(layout.gauges.size(), 3u);
     const auto size = [&](int i) { return layout.gauges[static_cast<std::size_t>(i)].placement->DrawnSize(); };
@@ -120,7 +120,7 @@ TEST_F(PanelLoad, GaugesTakeTheirNominalWidthUnlessTheLineGivesOne) {
 TEST_F(PanelLoad, AClickOnAScaledGaugeReachesItsAreaInGaugeCoordinates) {
     // Twice the picture's width: the handle's area (2, 12)-(64, 146) lies at (4, 24)-(129, 293) from the corner.
     const host::PanelFile panel = host::ReadPanelFile(Write("[Window00]\ngauge00=Gear!Zul_Gear_Handle, 100, 20, 130\n"));
-    host::PanelHost host;
+    host::PanelHost host{host::DrawGauge};
     host::PlacePanel(host, panel, Finder());
     host.Variables().SetFloat(331, 0);
     host.RunFrame();
@@ -147,7 +147,7 @@ TEST_F(PanelLoad, AMissingModuleStopsTheLoadOrIsLeftOutWithAWarning) {
                                                             "gauge01=NoSuchModule!Anything, 70, 0\n"
                                                             "gauge02=Gear!No_Such_Gauge, 140, 0\n"));
     {
-        host::PanelHost host;
+        host::PanelHost host{host::DrawGauge};
         try {
             host::PlacePanel(host, panel, Finder());
             FAIL() << "placed a panel whose module is missing";
@@ -155,7 +155,7 @@ TEST_F(PanelLoad, AMissingModuleStopsTheLoadOrIsLeftOutWithAWarning) {
             EXPECT_NE(std::string(error.what()).find("panel.cfg:3: gauge01: module NoSuchModule.gau not found"), std::string::npos) << error.what();
         }
     }
-    host::PanelHost host;
+    host::PanelHost host{host::DrawGauge};
     std::vector<std::string> warnings;
     host.on_warning = [&](const std::string& message) { warnings.push_back(message); };
     const host::PanelLayout layout = host::PlacePanel(host, panel, Finder(), {.skip_failed_gauges = true, .load_from = {}});

@@ -5,8 +5,8 @@
 #include <numeric>
 
 #include "host_window.h"
-#include "sound/recording_sound.h"
-#include "sound/sound_choice.h"
+#include "recording_sound.h"
+#include "sound_choice.h"
 #include "winapi/dsound_backend.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "module_paths.h"
 #include "panel_host.h"
+#include "renderer.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
         return result;
     }
 
-    host::PanelHost panel;
+    host::PanelHost panel{host::DrawGauge};
     host::LoadedModule* module = nullptr;
     host::GaugePlacement* gauge = nullptr;
 };

@@ -8,8 +8,9 @@
 
 #include "module_paths.h"
 #include "panel_host.h"
+#include "renderer.h"
 #include "sdl_audio.h"
-#include "sound/sound_choice.h"
+#include "sound_choice.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(SdlAudio, ASwitchClickPlaysTheStopSoundIntoTheMix) {
 
     host::SdlAudio audio(false);
     const host::SoundChoice choice(audio);
-    host::PanelHost panel;
+    host::PanelHost panel{host::DrawGauge};
     panel.Place(panel.Load(module), "", {0, 0});
     panel.RunFrame();
     panel.Click(25, 26);  // switch 1

@@ -92,7 +92,7 @@ protected:
     std::unique_ptr<XServer> server_;
     std::unique_ptr<Program> viewer_;
     Window window_ = 0;
-    host::PanelHost host_;
+    host::PanelHost host_{host::DrawGauge};
     host::SimModel model_{host_};
     host::ModuleFinder finder_;
     host::PanelFile panel_;

@@ -1,0 +1,128 @@
+#include <iostream>
+
+#include "command_line.h"
+
+#if defined(_WIN32)
+
+namespace host {
+
+// The check reads the ELF build of a module, and forks to read it safely.
+int CheckCommand(const Arguments&) {
+    throw UsageError{"check runs in the Linux build of gauge-host; check the Linux build of the module there"};
+}
+
+}  // namespace host
+
+#else
+
+#include "module_check.h"
+#include "needle_sweep.h"
+#include "host_error.h"
+#include "module_finder.h"
+#include "png_writer.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kCheckUsage =
+    "usage: gauge-host check MODULE... [--timeout SECONDS] [--module-dir DIR]\n"
+    "       gauge-host check MODULE --sweep FILE.png\n"
+    "       gauge-host check --rules\n"
+    "\n"
+    "Reads each module's static records (Linkage, ImportTable, gauge headers,\n"
+    "element trees, failure lists, scale tables, mouse lists, bitmaps) without\n"
+    "running any of its routines, and prints every record that breaks a rule:\n"
+    "where it is, what is wrong, the rule's name and how to mend it. Each module\n"
+    "is read in a child process, so one that crashes or hangs the reader is a\n"
+    "finding too. Exits 0 when every module is clean, 1 when one is not.\n"
+    "\n"
+    "  --sweep FILE.png   once the module is clean, draw every needle across its\n"
+    "                     scale (at each point's value and halfway to the next)\n"
+    "                     with the scale points and the pivot marked\n"
+    "  --timeout SECONDS  stop reading a module after this long (default 20)\n"
+    "  --rules            list the rules and exit\n"
+    "  --module-dir DIR   look for modules in DIR as well\n";
+
+std::string Count(int count, const char* one, const char* many) { return std::to_string(count) + " " + (count == 1 ? one : many); }
+
+void PrintRules() {
+    for (const check::CheckRule& rule : check::CheckRules()) std::cout << rule.name << "\n    " << rule.rule << "\n    fix: " << rule.fix << "\n";
+}
+
+void PrintReport(const check::CheckReport& report) {
+    for (const check::Finding& finding : report.findings) {
+        std::cout << finding.where << ": " << (finding.note ? "note: " : "") << finding.what << " [" << finding.rule << "]\n";
+        if (const check::CheckRule* rule = check::FindRule(finding.rule); rule && !finding.note) std::cout << "    fix: " << rule->fix << "\n";
+    }
+    const int faults = report.Faults();
+    const auto& counts = report.counts;
+    std::cout << report.file_name << ": " << (faults == 0 ? "clean" : Count(faults, "finding", "findings")) << " ("
+              << Count(counts.gauges, "gauge", "gauges") << ", " << Count(counts.elements, "element", "elements") << ", "
+              << Count(counts.mouse_records, "mouse record", "mouse records") << ", " << Count(counts.bitmaps, "bitmap", "bitmaps") << " read)\n";
+}
+
+void Sweep(const std::filesystem::path& module, const std::string& file) {
+    const check::NeedleSweep sweep = check::SweepNeedles(module);
+    if (sweep.needles.empty()) {
+        std::cout << "sweep: " << module.filename().string() << " has no needle\n";
+        return;
+    }
+    WritePng(sweep.sheet, file);
+    std::cout << "sweep: wrote " << file << " (" << sweep.sheet.width << " x " << sweep.sheet.height << "), top to bottom:\n";
+    for (const auto& needle : sweep.needles)
+        std::cout << "  " << needle.needle << ": " << needle.frames << " frames over " << needle.points << " scale points\n";
+}
+
+}  // namespace
+
+int CheckCommand(const Arguments& args) {
+    CommonOptions common;
+    std::vector<std::string> modules;
+    std::string sweep_file;
+    double timeout_seconds = 20;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kCheckUsage;
+            return 0;
+        }
+        if (arg == "--rules") {
+            PrintRules();
+            return 0;
+        }
+        if (TakeCommonOption(args, i, common)) continue;
+        if (arg == "--timeout") {
+            timeout_seconds = NumberOption(args, i, 0.1, 3600);
+        } else if (arg == "--sweep") {
+            if (i + 1 >= args.size()) throw UsageError{"--sweep needs a PNG file to write"};
+            sweep_file = args[++i];
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw UsageError{"check: unknown option '" + arg + "'"};
+        } else {
+            modules.push_back(arg);
+        }
+    }
+    if (modules.empty()) throw UsageError{"check needs a module"};
+    if (!sweep_file.empty() && modules.size() != 1) throw UsageError{"--sweep takes one module"};
+
+    const ModuleFinder finder = FinderFor(common);
+    const auto timeout = std::chrono::milliseconds(static_cast<long long>(timeout_seconds * 1000));
+    bool clean = true;
+    for (const std::string& name : modules) {
+        const check::CheckReport report = check::CheckModule(finder.Find(name, "."), timeout);
+        PrintReport(report);
+        clean = clean && report.Faults() == 0;
+        if (!sweep_file.empty()) {
+            if (report.Faults() != 0) {
+                std::cout << "sweep: not drawn, the module has findings\n";
+            } else {
+                Sweep(finder.Find(name, "."), sweep_file);
+            }
+        }
+    }
+    return clean ? 0 : 1;
+}
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,45 @@
+// One gauge placed on the panel, with what the host keeps for it between the
+// module's calls: its element records, its mouse areas and its picture.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "element_tree.h"
+#include "gauge_plotter.h"
+#include "loaded_module.h"
+#include "mouse_areas.h"
+
+namespace host {
+
+enum class PlacementState { kPlaced, kInstalled, kRunning, kKilled };
+
+struct GaugePlacement {
+    std::string name;  // how a scenario refers to it
+    LoadedModule* module = nullptr;
+    gauge::GaugeHeader* header = nullptr;
+    gauge::PixelPoint at{};  // panel position of the gauge's top-left corner
+    PlacementState state = PlacementState::kPlaced;
+
+    std::vector<ElementRecord> elements;  // tree order, from ElementListInstall
+    MouseAreas mouse;
+    bool mouse_installed = false;
+    bool mouse_registered = false;
+    Canvas picture;  // what the last draw plotted, gauge-sized
+    std::unique_ptr<PlotMemo> plot_memo;  // what the plotter keeps of how it drew `picture`
+    gauge::PixelSize shown_size{};  // the size the panel shows the gauge at; zero for the picture's own
+
+    gauge::ElementHeader* Root() const { return header->elements[0]; }
+    gauge::PixelSize Size() const { return {picture.width, picture.height}; }
+    gauge::PixelSize DrawnSize() const { return shown_size.width > 0 && shown_size.height > 0 ? shown_size : Size(); }
+    // The gauge pixel shown at a panel point (sampled at the panel pixel's centre); false outside the gauge.
+    bool PanelToGauge(int panel_x, int panel_y, gauge::PixelPoint& point) const;
+    // The panel pixel that shows the centre of a gauge pixel.
+    gauge::PixelPoint GaugeToPanel(int gauge_x, int gauge_y) const;
+    ElementRecord* Find(const gauge::ElementHeader* element);
+    bool Live() const { return state == PlacementState::kInstalled || state == PlacementState::kRunning; }
+};
+
+}  // namespace host

@@ -1,0 +1,327 @@
+#include "panel_host.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+
+#include "host_error.h"
+#include "module_fpu.h"
+
+namespace host {
+
+PanelHost* PanelHost::current_ = nullptr;
+
+PanelHost::PanelHost(GaugePlotter plot) : plot_(plot) {
+    if (current_ != nullptr) throw HostError("only one panel host can run at a time");
+    current_ = this;
+    on_warning = [](const std::string& message) { std::cerr << "gauge-host: warning: " << message << "\n"; };
+}
+
+PanelHost::~PanelHost() {
+    // Gauges still on the panel are taken off it before their modules go.
+    for (auto it = placements_.rbegin(); it != placements_.rend(); ++it) {
+        if (!(*it)->Live()) continue;
+        try {
+            Kill(**it);
+        } catch (const HostError& error) {
+            Warn(error.what());
+        }
+    }
+    placements_.clear();
+    modules_.clear();
+    current_ = nullptr;
+}
+
+LoadedModule& PanelHost::Load(const std::filesystem::path& path) {
+    std::error_code error;
+    auto key = std::filesystem::weakly_canonical(path, error);
+    if (error) key = path;
+    auto& slot = modules_[key];
+    if (!slot) {
+        try {
+            slot = std::make_unique<LoadedModule>(path, HostServiceTable());
+        } catch (...) {
+            modules_.erase(key);
+            throw;
+        }
+    }
+    return *slot;
+}
+
+GaugePlacement* PanelHost::FindPlacement(const std::string& name) {
+    for (auto& placement : placements_)
+        if (placement->name == name) return placement.get();
+    return nullptr;
+}
+
+const GaugePlacement* PanelHost::FindPlacement(const std::string& name) const {
+    for (const auto& placement : placements_)
+        if (placement->name == name) return placement.get();
+    return nullptr;
+}
+
+void PanelHost::Remove(GaugePlacement& placement) {
+    if (placement.Live()) throw HostError("gauge \"" + placement.name + "\" is still live; kill it before taking it off the panel");
+    std::erase_if(placements_, [&](const std::unique_ptr<GaugePlacement>& held) { return held.get() == &placement; });
+}
+
+void PanelHost::MoveTo(GaugePlacement& placement, std::size_t index) {
+    const auto found = std::find_if(placements_.begin(), placements_.end(), [&](const auto& held) { return held.get() == &placement; });
+    if (found == placements_.end()) return;
+    std::unique_ptr<GaugePlacement> held = std::move(*found);
+    placements_.erase(found);
+    placements_.insert(placements_.begin() + static_cast<std::ptrdiff_t>(std::min(index, placements_.size())), std::move(held));
+}
+
+void PanelHost::Unload(LoadedModule& module) {
+    for (const auto& placement : placements_)
+        if (placement->module == &module) throw HostError(module.FileName() + ": gauge \"" + placement->name + "\" is still on the panel");
+    std::erase_if(modules_, [&](const auto& entry) { return entry.second.get() == &module; });
+}
+
+GaugePlacement& PanelHost::Place(LoadedModule& module, const std::string& gauge_name, gauge::PixelPoint at, const std::string& name) {
+    gauge::GaugeHeader* header = gauge_name.empty() ? module.Gauges().front() : module.FindGauge(gauge_name);
+    if (header == nullptr) throw HostError(module.FileName() + ": has no gauge \"" + gauge_name + "\"");
+    auto placement = std::make_unique<GaugePlacement>();
+    placement->module = &module;
+    placement->header = header;
+    placement->at = at;
+    placement->name = name.empty() ? header->name : name;
+    for (int n = 2; name.empty() && FindPlacement(placement->name); ++n) placement->name = std::string(header->name) + "#" + std::to_string(n);
+    if (FindPlacement(placement->name)) throw HostError("a gauge is already placed under the name \"" + placement->name + "\"");
+    GaugePlacement& placed = *placements_.emplace_back(std::move(placement));
+
+    CallModule(placed, "install", [&] { header->install(module.Resources()); });
+    if (placed.elements.empty()) throw HostError(module.FileName() + ": " + header->name + ": install did not install its element list");
+    placed.state = PlacementState::kInstalled;
+    CallModule(placed, "initialize", [&] { header->initialize(); });
+    placed.state = PlacementState::kRunning;
+    return placed;
+}
+
+template <class Call>
+void PanelHost::CallModule(GaugePlacement& placement, const char* routine, Call&& call) {
+    GaugePlacement* previous = active_;
+    active_ = &placement;
+    pending_error_.reset();
+    {
+        const ModuleFpuScope fpu;
+        call();
+        if (const auto left = fpu.LeftChanged()) Fail(*left);
+    }
+    active_ = previous;
+    if (pending_error_) {
+        std::string message = placement.module->FileName() + ": " + placement.header->name + ": " + routine + ": " + *pending_error_;
+        pending_error_.reset();
+        throw HostError(message);
+    }
+}
+
+void PanelHost::Update(GaugePlacement& placement) {
+    if (placement.Live()) CallModule(placement, "update", [&] { placement.header->update(); });
+}
+
+void PanelHost::Generate(GaugePlacement& placement, std::uint32_t phase) {
+    if (placement.Live()) CallModule(placement, "generate", [&] { placement.header->generate(phase); });
+}
+
+void PanelHost::Draw(GaugePlacement& placement) {
+    if (placement.Live()) CallModule(placement, "draw", [&] { placement.header->draw(); });
+}
+
+void PanelHost::Query(GaugePlacement& placement) {
+    if (placement.Live()) CallModule(placement, "query", [&] { placement.header->query(); });
+}
+
+void PanelHost::Kill(GaugePlacement& placement) {
+    if (!placement.Live()) return;
+    CallModule(placement, "kill", [&] { placement.header->kill(); });
+    placement.state = PlacementState::kKilled;
+}
+
+void PanelHost::RunFrame() {
+    for (auto& placement : placements_) {
+        Update(*placement);
+        Generate(*placement, 0);
+        Draw(*placement);
+    }
+}
+
+ClickResult PanelHost::Target(int panel_x, int panel_y) {
+    ClickResult result;
+    for (auto it = placements_.rbegin(); it != placements_.rend(); ++it) {
+        GaugePlacement& placement = **it;
+        gauge::PixelPoint point{};
+        if (!placement.Live() || !placement.PanelToGauge(panel_x, panel_y, point)) continue;
+        result.placement = &placement;
+        result.point = point;
+        if (placement.mouse_installed) result.area = placement.mouse.ChildAt(point.x, point.y);
+        return result;
+    }
+    return result;
+}
+
+ClickResult PanelHost::Click(int panel_x, int panel_y) {
+    ClickResult result = Target(panel_x, panel_y);
+    if (result.area == nullptr || !result.placement->mouse_registered) return result;
+    gauge::MouseRect& rect = *result.area->rect;
+    if (rect.callback == nullptr || (rect.mouse_flags & gauge::kLeftButtonDown) == 0) return result;
+    GaugePlacement& placement = *result.placement;
+    gauge::ClickPoint point{result.point.x, result.point.y};
+    CallModule(placement, "mouse callback", [&] { result.result = rect.callback(&point, gauge::kLeftButtonDown); });
+    result.called = true;
+    return result;
+}
+
+void PanelHost::Fail(const std::string& message) {
+    if (!pending_error_) pending_error_ = message;
+}
+
+void PanelHost::Warn(const std::string& message) {
+    if (on_warning) on_warning(message);
+}
+
+GaugePlacement* PanelHost::ServiceTarget(const char* service, gauge::ElementHeader* root) {
+    if (active_ == nullptr) {
+        Warn(std::string(service) + " called outside any gauge routine");
+        return nullptr;
+    }
+    if (root == nullptr) {
+        Fail(std::string(service) + ": no root element given");
+        return nullptr;
+    }
+    return active_;
+}
+
+void PanelHost::ElementListQuery(gauge::ElementHeader* root) { ServiceTarget("ElementListQuery", root); }
+
+void PanelHost::ElementListInstall(gauge::ElementHeader* root, gauge::ResourceHandle resources) {
+    GaugePlacement* placement = ServiceTarget("ElementListInstall", root);
+    if (placement == nullptr) return;
+    try {
+        std::vector<ElementRecord> records = WalkElementTree(root);
+        for (ElementRecord& record : records) {
+            for (std::uint32_t id : PictureIds(*record.element)) record.pictures.push_back(&placement->module->Picture(resources, id));
+            if (record.element->kind == gauge::kStaticImage) {
+                gauge::ImageRecordHead& image = placement->module->ImageRecordFor(record.element);
+                image.size = {record.pictures[0]->width, record.pictures[0]->height};
+                reinterpret_cast<gauge::StaticImageElement*>(record.element)->image = &image;
+            }
+        }
+        placement->elements = std::move(records);
+        placement->picture = Canvas(placement->elements.front().pictures[0]->width, placement->elements.front().pictures[0]->height);
+        placement->plot_memo.reset();
+    } catch (const HostError& error) {
+        Fail(error.what());
+    }
+}
+
+void PanelHost::ElementListInitialize(gauge::ElementHeader* root) { ServiceTarget("ElementListInitialize", root); }
+
+void PanelHost::ElementListUpdate(gauge::ElementHeader* root) {
+    GaugePlacement* placement = ServiceTarget("ElementListUpdate", root);
+    if (placement == nullptr) return;
+    for (ElementRecord& record : placement->elements) {
+        gauge::ModuleVar* var = ElementVar(*record.element);
+        if (var == nullptr) continue;
+        if (var->token != 0) {
+            var->old_value = var->value;
+            const RawValue raw = variables_.Raw(var->token);
+            std::memcpy(&var->value, raw.data(), sizeof var->value);
+        }
+        const gauge::ValueCallback callback = ElementValueCallback(*record.element);
+        if (callback != nullptr) {
+            const ModuleFpuScope fpu;
+            record.value = callback(var);
+            if (const auto left = fpu.LeftChanged()) Fail(record.path + ": value callback " + *left);
+        } else {
+            record.value = var->value;
+        }
+        record.has_value = true;
+    }
+}
+
+void PanelHost::ElementListGenerate(gauge::ElementHeader* root, std::uint32_t) { ServiceTarget("ElementListGenerate", root); }
+
+void PanelHost::ElementListPlot(gauge::ElementHeader* root) {
+    GaugePlacement* placement = ServiceTarget("ElementListPlot", root);
+    if (placement == nullptr || placement->elements.empty() || plot_ == nullptr) return;
+    plot_(*placement);
+}
+
+void PanelHost::ElementListKill(gauge::ElementHeader* root) {
+    GaugePlacement* placement = ServiceTarget("ElementListKill", root);
+    if (placement == nullptr) return;
+    placement->elements.clear();
+}
+
+void PanelHost::MouseListInstall(gauge::MouseRect* list, gauge::GaugeHeader* header, gauge::PixelSize* size) {
+    if (active_ == nullptr) return Warn("MouseListInstall called outside any gauge routine");
+    if (header != active_->header) return Fail("MouseListInstall: the list is installed for another gauge's header");
+    if (pending_error_) return;  // the element list failed to install; there is no size to read
+    // Only the size inside the image record the host stored is read: any other
+    // address would be a guess at the module's memory.
+    const gauge::ElementHeader* root = active_->Root();
+    const auto* image = root->kind == gauge::kStaticImage ? reinterpret_cast<const gauge::StaticImageElement*>(root)->image : nullptr;
+    if (image == nullptr || size != &active_->module->ImageRecordFor(root).size)
+        return Fail("MouseListInstall: the size address is not the background's image record plus 4");
+    try {
+        active_->mouse = MouseAreas(list, *size);
+        active_->mouse_installed = true;
+    } catch (const HostError& error) {
+        Fail(error.what());
+    }
+}
+
+void PanelHost::MouseListRegister(gauge::MouseRect* list, gauge::GaugeHeader* header) {
+    if (active_ == nullptr) return Warn("MouseListRegister called outside any gauge routine");
+    if (pending_error_) return;
+    if (!active_->mouse_installed || list != active_->mouse.List() || header != active_->header)
+        return Fail("MouseListRegister: the list was not installed for this gauge");
+    active_->mouse_registered = true;
+}
+
+void PanelHost::MouseListUnregister(gauge::MouseRect* list, gauge::GaugeHeader* header) {
+    if (active_ == nullptr) return Warn("MouseListUnregister called outside any gauge routine");
+    if (list != active_->mouse.List() || header != active_->header)
+        return Fail("MouseListUnregister: the list is not this gauge's");
+    active_->mouse_registered = false;
+}
+
+void PanelHost::TriggerKeyEvent(std::uint32_t event_id, std::uint32_t value) {
+    const Event event{event_id, value};
+    events_.Add(event);
+    if (on_event) on_event(event);
+}
+
+void PanelHost::InitializeVar(gauge::ModuleVar* var) {
+    if (var == nullptr) return Fail("InitializeVar: no variable record given");
+    const RawValue raw = variables_.Raw(var->token);
+    std::memcpy(&var->value, raw.data(), sizeof var->value);
+}
+
+void PanelHost::InitializeVarByName(gauge::ModuleVar* var, const char* name) {
+    if (var == nullptr || name == nullptr) return Fail("InitializeVarByName: no variable record or name given");
+    double* storage = variables_.Named(name);
+    var->value_ptr = storage;
+    if (storage) var->value = *storage;
+}
+
+void PanelHost::LookupVar(gauge::ModuleVar* var) {
+    if (var == nullptr) return Fail("LookupVar: no variable record given");
+    var->old_value = var->value;
+    if (var->token == 0 && var->value_ptr != nullptr) {
+        std::memcpy(&var->value, var->value_ptr, sizeof var->value);
+        return;
+    }
+    const RawValue raw = variables_.Raw(var->token);
+    std::memcpy(&var->value, raw.data(), sizeof var->value);
+}
+
+void PanelHost::UnsupportedService(int position) {
+    if (!reported_services_.insert(position).second) return;
+    std::string who = active_ ? active_->module->FileName() + ": " : std::string();
+    Warn(who + "unsupported service " + std::to_string(position));
+}
+
+}  // namespace host

@@ -1,0 +1,52 @@
+// What one draw of a gauge plots, step by step. The steps hold everything the
+// pixels depend on, so two equal lists give the same picture and a frame
+// whose list equals the last one drawn need not be drawn again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bitmap.h"
+#include "gauge_plotter.h"
+
+namespace host {
+
+enum class DrawKind : std::uint8_t {
+    kOpaque,       // a picture, black too (the background)
+    kKeyed,        // a picture without its black pixels (static images, icons)
+    kNeedle,       // a picture turned about its pivot
+    kMovingImage,  // a window onto a strip
+};
+
+struct DrawStep {
+    DrawKind kind = DrawKind::kOpaque;
+    const Bitmap* picture = nullptr;
+    const Bitmap* mask = nullptr;  // moving image
+    int x = 0, y = 0;              // top-left corner; a needle's pivot; a moving image's window
+    int pivot_x = 0, pivot_y = 0;  // needle: the pivot inside the picture
+    int tip_x = 0, tip_y = 0;      // needle: its far end inside the picture
+    double direction = 0.0;        // needle: radians, see needle_drawing.h
+    int offset = 0;                // moving image: the strip row at the window's top
+
+    friend bool operator==(const DrawStep&, const DrawStep&) = default;
+};
+
+// What module code may change in an element between frames: its flags, its
+// value and its place. While none changed, the picture cannot have.
+struct ElementInputs {
+    std::uint32_t flags = 0;
+    int x = 0, y = 0;
+    std::uint64_t value_bits = 0;  // the value's bits, so that NaN equals itself
+
+    friend bool operator==(const ElementInputs&, const ElementInputs&) = default;
+};
+
+// What the renderer keeps of a gauge between its draws.
+struct DrawList final : PlotMemo {
+    std::vector<ElementInputs> inputs;  // of every element, as of the last draw
+    std::vector<DrawStep> steps;    // what the gauge's picture shows now
+    std::vector<DrawStep> planned;  // room to plan the next frame in, one step per element
+    bool valid = false;             // false until drawn, and after the picture was replaced
+};
+
+}  // namespace host

@@ -1,0 +1,81 @@
+#include "run_pictures.h"
+
+#include <ostream>
+
+#include "host_error.h"
+#include "png_writer.h"
+#include "renderer.h"
+
+namespace host {
+
+RunPictures::RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out)
+    : host_(host), output_folder_(std::move(output_folder)), out_(out) {}
+
+void RunPictures::UsePanel(gauge::PixelSize size, Rgb background) {
+    panel_size_ = size;
+    background_ = background;
+}
+
+std::filesystem::path RunPictures::OutputPath(const std::string& name) const {
+    const std::filesystem::path path = std::filesystem::path(name).is_absolute() ? std::filesystem::path(name) : output_folder_ / name;
+    std::error_code error;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+    return path;
+}
+
+Canvas RunPictures::Panel() const {
+    const gauge::PixelSize extent = PanelExtent(host_.Placements());
+    const int width = panel_size_.width > 0 ? panel_size_.width : extent.width;
+    const int height = panel_size_.height > 0 ? panel_size_.height : extent.height;
+    return ComposePanel(host_.Placements(), width, height, background_);
+}
+
+void RunPictures::Snapshot(const std::string& file) {
+    const Canvas picture = Panel();
+    WritePng(picture, OutputPath(file));
+    out_ << "snapshot " << file << " (" << picture.width << " x " << picture.height << ")\n";
+}
+
+void RunPictures::StartRecording(const std::string& file, int every, int delay) {
+    if (recording_) EndRecording();
+    record_file_ = OutputPath(file);
+    record_every_ = every;
+    record_delay_ = delay;
+    frames_to_record_ = 0;
+    recording_ = true;
+    recorder_.Add(Panel(), record_delay_);
+}
+
+void RunPictures::EndRecording() {
+    if (!recording_) throw HostError("record end: nothing is being recorded");
+    recording_ = false;
+    recorder_.Write(record_file_);
+    out_ << "animation " << record_file_.filename().string() << " (" << recorder_.FrameCount() << " frames, " << recorder_.Width() << " x "
+         << recorder_.Height() << ")\n";
+    recorder_ = GifRecorder();
+}
+
+void RunPictures::FrameRan() {
+    if (!recording_ || ++frames_to_record_ < record_every_) return;
+    frames_to_record_ = 0;
+    recorder_.Add(Panel(), record_delay_);
+}
+
+void RunPictures::Moment(const std::string& caption) {
+    moments_.push_back({Panel(), caption});
+    out_ << "moment " << moments_.size() << ": " << caption << "\n";
+}
+
+void RunPictures::Sheet(const std::string& file, int columns) {
+    if (moments_.empty()) throw HostError("sheet: no moment was taken (moment CAPTION)");
+    const Canvas sheet = MakeContactSheet(moments_, columns);
+    WritePng(sheet, OutputPath(file));
+    out_ << "sheet " << file << " (" << moments_.size() << " moments, " << sheet.width << " x " << sheet.height << ")\n";
+    moments_.clear();
+}
+
+void RunPictures::Finish() {
+    if (recording_) EndRecording();
+}
+
+}  // namespace host

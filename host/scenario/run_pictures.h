@@ -1,0 +1,54 @@
+// The pictures a scenario run writes of its panel: snapshots, an animation
+// of the frames, and the moments it keeps for a contact sheet. Each says what
+// it wrote in a line of the run's log.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "contact_sheet.h"
+#include "gif_recorder.h"
+#include "panel_host.h"
+
+namespace host {
+
+class RunPictures {
+public:
+    RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out);
+
+    // From a panel file on, pictures take its size and colour.
+    void UsePanel(gauge::PixelSize size, Rgb background);
+    // Where an output file goes; its folder is made when missing.
+    std::filesystem::path OutputPath(const std::string& name) const;
+
+    void Snapshot(const std::string& file);
+    // `delay` in hundredths of a second a frame shows.
+    void StartRecording(const std::string& file, int every, int delay);
+    void EndRecording();
+    bool Recording() const { return recording_; }
+    // After every frame: the recording takes its every N-th.
+    void FrameRan();
+    void Moment(const std::string& caption);
+    void Sheet(const std::string& file, int columns);
+    // What is left to write when the run ends.
+    void Finish();
+
+private:
+    Canvas Panel() const;
+
+    const PanelHost& host_;
+    std::filesystem::path output_folder_;
+    std::ostream& out_;
+    gauge::PixelSize panel_size_{};
+    Rgb background_ = 0;
+    GifRecorder recorder_;
+    std::filesystem::path record_file_;
+    bool recording_ = false;
+    int record_every_ = 1, record_delay_ = 6, frames_to_record_ = 0;
+    std::vector<host::Moment> moments_;
+};
+
+}  // namespace host

@@ -1,0 +1,52 @@
+// Scenarios: plain-text scripts that place gauges, set variables, click and
+// check what happened. The whole file is read and checked before any line
+// runs; the lines it may hold are listed in scenario_verbs.h.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "scenario_commands.h"
+
+namespace host {
+
+struct ScenarioLine {
+    int number = 0;
+    std::string text;  // as written, without its comment, for messages
+    scenario::Command command;
+};
+
+struct Scenario {
+    std::string source;            // file name for messages
+    std::filesystem::path folder;  // where relative names are looked up
+    std::vector<ScenarioLine> lines;
+};
+
+// Throws HostError "FILE:LINE: what is wrong" for the first line that does not parse.
+Scenario ParseScenario(const std::string& text, const std::string& source, const std::filesystem::path& folder);
+Scenario ReadScenario(const std::filesystem::path& file);
+
+class ModuleFinder;
+
+struct RunOptions {
+    const ModuleFinder& finder;
+    std::filesystem::path output_folder;  // where snapshots go unless their path is absolute
+    std::filesystem::path sound_out;      // where what was played is written as WAV; empty for nowhere
+    std::filesystem::path values_out;     // where every frame's values are traced; empty for nowhere
+    std::filesystem::path panel;          // a panel file placed before the first line, if any
+    bool model = false;                   // the simulator model runs from the start
+    double rate = 0.0;                    // frames per second of virtual time; 0 for the host's own
+};
+
+struct RunOutcome {
+    int expectations = 0;
+    int failures = 0;
+};
+
+// Runs the scenario on a fresh panel host, writing its log to `out` and
+// failed expectations to `err`. Throws HostError when a line cannot be carried out.
+RunOutcome RunScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace host

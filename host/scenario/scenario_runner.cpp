@@ -1,0 +1,261 @@
+// Carries out a scenario's lines one by one on a fresh panel host, visiting
+// each line's command, and writes what happens to the run's log.
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <ostream>
+
+#include "direct_sound_device.h"
+#include "frame_runner.h"
+#include "hex.h"
+#include "host_error.h"
+#include "module_finder.h"
+#include "numbers.h"
+#include "panel_host.h"
+#include "panel_loader.h"
+#include "renderer.h"
+#include "run_pictures.h"
+#include "run_sound.h"
+#include "scenario.h"
+#include "sim_model.h"
+#include "value_trace.h"
+#include "virtual_clock.h"
+
+namespace host {
+namespace {
+
+using namespace scenario;
+
+// Seconds for the log: at most one decimal.
+std::string Seconds(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string result = text;
+    if (result.size() > 2 && result.compare(result.size() - 2, 2, ".0") == 0) result.resize(result.size() - 2);
+    return result;
+}
+
+std::string EventText(const Event& event) { return "event " + Hex(event.id) + " value " + std::to_string(event.value); }
+
+class Runner {
+public:
+    Runner(const Scenario& scenario, const RunOptions& options, std::ostream& out, std::ostream& err)
+        : scenario_(scenario), options_(options), out_(out), err_(err), clock_(options.rate > 0 ? options.rate : kDefaultRate), host_(DrawGauge),
+          frames_(host_, clock_, &sound_device_), pictures_(host_, options.output_folder, out), sound_(sound_device_, options.sound_out, out) {
+        host_.on_event = [this](const Event& event) {
+            out_ << "  " << EventText(event) << "\n";
+            unexpected_events_.push_back(event);
+        };
+        if (!options.values_out.empty()) value_trace_ = std::make_unique<ValueTrace>(options.values_out);
+    }
+
+    RunOutcome Run() {
+        if (options_.model) StartModel("");
+        if (!options_.panel.empty()) PlacePanelFile(options_.panel, false);
+        for (const ScenarioLine& line : scenario_.lines) {
+            line_ = &line;
+            try {
+                std::visit(*this, line.command);
+            } catch (const HostError& error) {
+                throw HostError(Where(line) + error.what());
+            }
+        }
+        sound_.Finish(clock_.Seconds());
+        pictures_.Finish();
+        return outcome_;
+    }
+
+    void operator()(const Place& place) {
+        LoadedModule& module = host_.Load(options_.finder.Find(place.module, scenario_.folder));
+        const SoundCounts before = sound_.Counts();
+        GaugePlacement& placed = host_.Place(module, place.gauge, {place.x, place.y}, place.alias);
+        out_ << "place " << placed.name << " (" << module.FileName() << ") at " << place.x << ", " << place.y << "\n";
+        sound_.ReportDevice(before);
+    }
+    void operator()(const scenario::PlacePanel& panel) { PlacePanelFile(Relative(panel.file), panel.allow_missing); }
+    void operator()(const SetValue& set) { host_.Variables().SetFloat(set.token, set.value); }
+    void operator()(const SetFigure& set) { host_.Variables().SetRaw32(set.token, set.figure); }
+    void operator()(const Register& named) { host_.Variables().Register(named.name, named.value); }
+    void operator()(const ClickPanel& click) {
+        out_ << "click " << click.x << ", " << click.y;
+        Click({click.x, click.y});
+    }
+    void operator()(const ClickGauge& click) {
+        const GaugePlacement& placement = Placement(click.gauge);
+        if (placement.elements.empty()) throw HostError("gauge \"" + placement.name + "\" is not installed");
+        const gauge::PixelPoint at = placement.GaugeToPanel(click.x, click.y);
+        out_ << "click " << click.gauge << " " << click.x << ", " << click.y << " (panel " << at.x << ", " << at.y << ")";
+        Click(at);
+    }
+    void operator()(const RunFrames& frames) { RunFrameCount(frames.count); }
+    void operator()(const Query& query) { host_.Query(Placement(query.gauge)); }
+    void operator()(const Kill& kill) {
+        const SoundCounts before = sound_.Counts();
+        host_.Kill(Placement(kill.gauge));
+        out_ << "kill " << kill.gauge << "\n";
+        sound_.ReportDevice(before);
+    }
+    void operator()(const OpenWindow& window) {
+        host_.SetHostWindow(window.kind);
+        out_ << "window " << Describe(host_.Window().Kind()) << "\n";
+    }
+    void operator()(const PrintVar& print) {
+        out_ << "var " << print.token << " = " << NumberText(host_.Variables().Float(print.token)) << " (raw "
+             << Hex(host_.Variables().Raw32(print.token)) << ")\n";
+    }
+    void operator()(const PrintNamed& print) {
+        const double* storage = host_.Variables().Named(print.name);
+        out_ << "named " << print.name << " = " << (storage ? NumberText(*storage) : std::string("(unregistered)")) << "\n";
+    }
+    void operator()(const Expect& expect) { Count(Evaluate(expect.condition, host_)); }
+    void operator()(const ExpectEvent& expect) {
+        const Event wanted{expect.id, expect.value};
+        if (unexpected_events_.empty()) return Count({false, "wanted " + EventText(wanted) + ", but no further event was sent"});
+        const Event got = unexpected_events_.front();
+        unexpected_events_.pop_front();
+        Count({got.id == wanted.id && got.value == wanted.value, "wanted " + EventText(wanted) + ", but the next event was " + EventText(got)});
+    }
+    void operator()(const ExpectNoEvents&) {
+        const std::string first = unexpected_events_.empty() ? "" : EventText(unexpected_events_.front());
+        Count({unexpected_events_.empty(), std::to_string(unexpected_events_.size()) + " more event(s) were sent, the first " + first});
+        unexpected_events_.clear();
+    }
+    void operator()(const ExpectSounds& expect) {
+        if (const auto verdict = sound_.CountSounds(expect.count, line_->text)) Count(*verdict);
+    }
+    void operator()(const ModelOn& model) { StartModel(model.profile); }
+    void operator()(const ModelUnits& units) {
+        if (!model_) throw HostError("model units: the model is not on (model on)");
+        model_->SetUnitsMetres(units.metres);
+    }
+    void operator()(const SetRate& rate) { clock_.SetRate(rate.frames_per_second); }
+    void operator()(const Wait& wait) {
+        out_ << "wait " << Seconds(wait.seconds) << " s\n";
+        RunFrameCount(clock_.FramesIn(wait.seconds));
+    }
+    void operator()(const WaitUntil& wait) {
+        const int limit = clock_.FramesIn(wait.limit_seconds);
+        int frames = 0;
+        for (Verdict verdict = Evaluate(wait.condition, host_); !verdict.holds; verdict = Evaluate(wait.condition, host_)) {
+            if (frames >= limit)
+                throw HostError("waited " + Seconds(wait.limit_seconds) + " s and still not " + wait.condition_text + " (" + verdict.found + ")");
+            RunFrameCount(1);
+            ++frames;
+        }
+        out_ << "wait until " << wait.condition_text << ": after " << Seconds(frames / clock_.Rate()) << " s\n";
+    }
+    void operator()(const Snapshot& snapshot) { pictures_.Snapshot(snapshot.file); }
+    void operator()(const Record& record) {
+        const int delay = record.delay > 0 ? record.delay : static_cast<int>(std::lround(100.0 * record.every / clock_.Rate()));
+        pictures_.StartRecording(record.file, record.every, delay);
+    }
+    void operator()(const RecordEnd&) { pictures_.EndRecording(); }
+    void operator()(const scenario::Moment& moment) { pictures_.Moment(moment.caption); }
+    void operator()(const Sheet& sheet) { pictures_.Sheet(sheet.file, sheet.columns); }
+
+private:
+    std::string Where(const ScenarioLine& line) const { return scenario_.source + ":" + std::to_string(line.number) + ": "; }
+
+    GaugePlacement& Placement(const std::string& name) {
+        GaugePlacement* placement = host_.FindPlacement(name);
+        if (placement == nullptr) throw HostError("no gauge is placed under the name \"" + name + "\"");
+        return *placement;
+    }
+
+    // One expectation of the current line, counted.
+    void Count(const Verdict& verdict) {
+        ++outcome_.expectations;
+        if (verdict.holds) return;
+        ++outcome_.failures;
+        err_ << Where(*line_) << "expectation failed: " << line_->text << "\n    " << verdict.found << "\n";
+        out_ << "  FAILED: " << line_->text << "\n";
+    }
+
+    std::filesystem::path Relative(const std::string& name) const {
+        const std::filesystem::path path(name);
+        return path.is_absolute() ? path : scenario_.folder / path;
+    }
+
+    void StartModel(const std::string& profile_file) {
+        if (model_) throw HostError("model on: the model is on already");
+        model_ = std::make_unique<SimModel>(host_);
+        if (!profile_file.empty()) model_->SetProfile(ReadFlightProfile(Relative(profile_file).string()));
+        model_->on_note = [this](const std::string& note) { out_ << "  model: " << note << "\n"; };
+        const bool late = !host_.Placements().empty();
+        model_->Start();
+        out_ << "model on: profile " << model_->Profile().name << " (" << Seconds(model_->Profile().Duration()) << " s)\n";
+        if (late) out_ << "  note: gauges placed before the model did not find the named frequency variables\n";
+    }
+
+    void PlacePanelFile(const std::filesystem::path& file, bool allow_missing) {
+        panels_.push_back(std::make_unique<PanelFile>(ReadPanelFile(file)));
+        const PanelFile& panel = *panels_.back();
+        const auto previous_warning = host_.on_warning;
+        host_.on_warning = [this](const std::string& message) { out_ << "  warning: " << message << "\n"; };
+        PanelLayout layout;
+        try {
+            layout = host::PlacePanel(host_, panel, options_.finder, {.skip_failed_gauges = allow_missing, .load_from = {}});
+        } catch (...) {
+            host_.on_warning = previous_warning;
+            throw;
+        }
+        host_.on_warning = previous_warning;
+        pictures_.UsePanel(layout.size, panel.background);
+        out_ << "panel " << file.filename().string() << " (" << layout.size.width << " x " << layout.size.height << ")\n";
+        for (const PlacedPanelGauge& gauge : layout.gauges) {
+            if (gauge.placement == nullptr) continue;
+            const gauge::PixelSize size = gauge.placement->DrawnSize();
+            out_ << "place " << gauge.placement->name << " (" << gauge.placement->module->FileName() << ") at " << gauge.placement->at.x << ", "
+                 << gauge.placement->at.y << ", " << size.width << " x " << size.height << "\n";
+        }
+    }
+
+    void RunFrameCount(int count) {
+        for (int i = 0; i < count; ++i) {
+            frames_.Run(model_.get());
+            if (value_trace_) value_trace_->Frame(host_, static_cast<std::uint64_t>(clock_.Frames()));
+            pictures_.FrameRan();
+        }
+    }
+
+    // The click's line is written before its callback runs, so its events follow it.
+    void Click(gauge::PixelPoint at) {
+        const ClickResult target = host_.Target(at.x, at.y);
+        if (target.placement == nullptr)
+            out_ << ": no gauge there\n";
+        else if (target.area == nullptr)
+            out_ << " on " << target.placement->name << ": no mouse area there\n";
+        else
+            out_ << " on " << target.placement->name << " area " << target.area->record << "\n";
+        const SoundCounts before = sound_.Counts();
+        host_.Click(at.x, at.y);
+        sound_.ReportClick(before);
+    }
+
+    const Scenario& scenario_;
+    const RunOptions& options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const ScenarioLine* line_ = nullptr;  // the line being carried out
+    DirectSoundDevice sound_device_;
+    VirtualClock clock_;  // the run's one clock: the model, the waits and the sound keep it
+    PanelHost host_;
+    FrameRunner frames_;
+    std::unique_ptr<SimModel> model_;  // after host_: it stops listening before the host goes
+    std::vector<std::unique_ptr<PanelFile>> panels_;
+    RunPictures pictures_;
+    RunSound sound_;
+    std::unique_ptr<ValueTrace> value_trace_;
+    RunOutcome outcome_;
+    std::deque<Event> unexpected_events_;  // every event sent that no `expect event` line took yet, in order
+};
+
+}  // namespace
+
+RunOutcome RunScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out, std::ostream& err) {
+    Runner runner(scenario, options, out, err);
+    return runner.Run();
+}
+
+}  // namespace host

@@ -1,0 +1,370 @@
+#include "viewer_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "area_outlines.h"
+#include "hex.h"
+#include "host_error.h"
+#include "live_feed.h"
+#include "pixel_font.h"
+#include "png_writer.h"
+#include "renderer.h"
+#include "sim_model.h"
+
+namespace host {
+namespace {
+
+constexpr Rgb kSidebarBack = 0x181A1C;
+constexpr Rgb kText = 0xD8D8D8;
+constexpr Rgb kDim = 0x808080;
+constexpr Rgb kHeading = 0x40D0FF;
+constexpr Rgb kChanged = 0xFFD040;
+constexpr Rgb kSelected = 0x2C3E50;
+constexpr Rgb kButton = 0x34495E;
+constexpr double kSpeeds[] = {0.25, 0.5, 1, 2, 4, 8, 16};
+constexpr std::size_t kLogLines = 200;
+
+std::string Fixed(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+void FillRect(Canvas& canvas, const Rect& rect, Rgb colour) {
+    for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.height, canvas.height); ++y)
+        for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.width, canvas.width); ++x) canvas.At(x, y) = colour;
+}
+
+}  // namespace
+
+ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, VirtualClock& clock, SoundDevice* sound, SimModel* model, LiveFeed* feed,
+                           ViewerOptions options)
+    : host_(host), panel_(panel), clock_(clock), frames_(host, clock, sound), model_(model), feed_(feed), options_(std::move(options)) {
+    options_.zoom = std::clamp(options_.zoom, static_cast<int>(kZooms.low), static_cast<int>(kZooms.high));
+    previous_on_event_ = host_.on_event;
+    host_.on_event = [this](const Event& event) {
+        // The event first, then what the model made of it.
+        Log("event " + Hex(event.id) + " value " + std::to_string(event.value));
+        if (previous_on_event_) previous_on_event_(event);
+    };
+    previous_on_warning_ = host_.on_warning;
+    host_.on_warning = [this](const std::string& message) {
+        if (previous_on_warning_) previous_on_warning_(message);
+        Log("warning: " + message);
+    };
+    if (model_) model_->on_note = [this](const std::string& note) { Log("model: " + note); };
+    if (feed_) {
+        feed_->on_malformed = [this](const std::string& report) {
+            const std::uint64_t bad = feed_->Counts().malformed;
+            // Every refused line is counted; the first few and then every hundredth are reported.
+            if (bad <= 5 || bad % 100 == 0) Output("feed: malformed " + report + " (" + std::to_string(bad) + " so far)");
+        };
+    }
+    panel_.on_note = [this](const std::string& note) {
+        Log(note);
+        Output(note);
+    };
+}
+
+ViewerScreen::~ViewerScreen() {
+    host_.on_event = previous_on_event_;
+    host_.on_warning = previous_on_warning_;
+    if (model_) model_->on_note = nullptr;
+    if (feed_) feed_->on_malformed = nullptr;
+    panel_.on_note = nullptr;
+}
+
+void ViewerScreen::Log(const std::string& line) {
+    log_.push_back(Fixed(clock_.Seconds(), 1) + " " + line);
+    while (log_.size() > kLogLines) log_.pop_front();
+}
+
+void ViewerScreen::Output(const std::string& line) {
+    if (on_output) on_output(line);
+}
+
+void ViewerScreen::Frame() {
+    const auto feed = [this] { feed_->Poll(host_.Variables()); };
+    try {
+        frames_.Run(paused_ ? nullptr : model_, feed_ ? feed : std::function<void()>());
+    } catch (const HostError& error) {
+        // A gauge that fails every frame is reported once.
+        if (errors_seen_[error.what()]++ == 0) {
+            Log(std::string("error: ") + error.what());
+            Output(std::string("gauge-host: ") + error.what());
+        }
+    }
+}
+
+void ViewerScreen::CheckModules() { panel_.ReloadChanged(); }
+
+gauge::PixelSize ViewerScreen::WindowSize() const {
+    const gauge::PixelSize panel = panel_.Size();
+    const int text = options_.zoom >= 2 ? 2 : 1;
+    const int sidebar = options_.sidebar ? kSidebarColumns * kGlyphAdvance * text + 16 : 0;
+    const int sidebar_height = options_.sidebar ? 44 * kTextLineHeight * text : 0;
+    return {panel.width * options_.zoom + sidebar, std::max(panel.height * options_.zoom, sidebar_height)};
+}
+
+Canvas ViewerScreen::PanelPicture() const {
+    const gauge::PixelSize size = panel_.Size();
+    return ComposePanel(host_.Placements(), size.width, size.height, panel_.File().background);
+}
+
+Canvas ViewerScreen::Render() {
+    const gauge::PixelSize window = WindowSize();
+    Canvas canvas(window.width, window.height, kSidebarBack);
+    const Canvas panel = PanelPicture();
+    const int zoom = options_.zoom;
+    for (int y = 0; y < panel.height * zoom; ++y)
+        for (int x = 0; x < panel.width * zoom; ++x) canvas.At(x, y) = panel.At(x / zoom, y / zoom);
+    if (options_.outlines) DrawAreaOutlines(canvas, host_.Placements(), zoom);
+    buttons_.clear();
+    if (options_.sidebar) DrawSidebar(canvas, panel.width * zoom + 8);
+    return canvas;
+}
+
+void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
+    const int scale = options_.zoom >= 2 ? 2 : 1;
+    const int line_height = kTextLineHeight * scale;
+    const int advance = kGlyphAdvance * scale;
+    int y = 6;
+    const auto text = [&](int column, const std::string& words, Rgb colour) { DrawText(canvas, left + column * advance, y, words, colour, scale); };
+    const auto button = [&](int column, const std::string& label, std::function<void()> action) {
+        const Rect rect{left + column * advance - 2, y - 2, static_cast<int>(label.size()) * advance + 2, line_height};
+        FillRect(canvas, rect, kButton);
+        text(column, label, kText);
+        buttons_.push_back({rect, std::move(action)});
+        return column + static_cast<int>(label.size()) + 1;
+    };
+    const auto next_line = [&] { y += line_height; };
+
+    text(0, "gauge-host view", kHeading);
+    text(17, Fixed(clock_.Seconds(), 1) + " s  " + Fixed(clock_.Rate(), 0) + "/s", kDim);
+    next_line();
+    if (model_) {
+        int column = button(0, std::string("flight: ") + SimModel::FlightName(model_->CurrentFlight()), [this] { model_->CycleFlight(); });
+        column = button(column, "restart", [this] { model_->RestartProfile(); });
+        button(column, paused_ ? "paused" : "pause", [this] { paused_ = !paused_; });
+        next_line();
+        column = button(0, model_->UnitsMetres() ? "units: metres" : "units: feet", [this] { model_->SetUnitsMetres(!model_->UnitsMetres()); });
+        column = button(column, "slower", [this] { Key(ViewerKey::kChar, '['); });
+        column = button(column, "x" + Fixed(model_->TimeScale(), model_->TimeScale() < 1 ? 2 : 0), [] {});
+        button(column, "faster", [this] { Key(ViewerKey::kChar, ']'); });
+        next_line();
+        text(0, "height " + Fixed(model_->Altitude() - model_->Ground(), 1) + " m  profile " + Fixed(model_->ProfileTime(), 0) + " s" +
+                    (model_->GearMoving() ? "  gear moving" : ""),
+             kDim);
+        next_line();
+    }
+    int column = button(0, options_.outlines ? "areas: on" : "areas: off", [this] { options_.outlines = !options_.outlines; });
+    column = button(column, options_.record_clicks ? "record: on" : "record: off", [this] { options_.record_clicks = !options_.record_clicks; });
+    button(column, "help", [this] { show_help_ = !show_help_; });
+    next_line();
+    if (show_help_) {
+        for (const char* help : {"up/down pick a variable, left/right step it", "  (shift: ten steps), enter: type a value",
+                                 "pgup/pgdn: altitude +-10 m (manual flight)", "p flight  r restart  u units  space pause",
+                                 "[ ] speed  o areas  c record clicks", "v variables  e events", "s screenshot  q or esc quit"}) {
+            text(0, help, kDim);
+            next_line();
+        }
+    }
+    if (feed_) {
+        const FeedCounts& counts = feed_->Counts();
+        text(0, "feed " + feed_->Describe() + ": " + std::to_string(counts.lines) + " lines, " + std::to_string(counts.malformed) + " bad",
+             counts.malformed ? kChanged : kDim);
+        next_line();
+    }
+    y += line_height / 2;
+
+    text(0, options_.variables ? "variables" : "variables (v shows them)", kHeading);
+    next_line();
+    catalogue_ = CatalogueFor(host_.Variables());
+    if (!options_.variables) catalogue_.clear();
+    selected_ = std::clamp(selected_, 0, std::max(0, static_cast<int>(catalogue_.size()) - 1));
+    for (int i = 0; i < static_cast<int>(catalogue_.size()); ++i) {
+        const CatalogueEntry& entry = catalogue_[static_cast<std::size_t>(i)];
+        std::string value = typing_ && i == selected_ ? typed_ + "_" : FormatEntry(entry, host_.Variables());
+        auto& shown = shown_values_[EntryKey(entry)];
+        const long long frames = clock_.Frames();
+        if (shown.first != value && !(typing_ && i == selected_)) shown = {value, frames};
+        const bool recent = frames - shown.second < static_cast<long long>(clock_.Rate()) && frames > 0;
+        if (i == selected_) FillRect(canvas, {left - 4, y - 2, (kSidebarColumns - 7) * advance, line_height}, kSelected);
+        const Rect row{left - 4, y - 2, (kSidebarColumns - 7) * advance, line_height};
+        buttons_.push_back({row, [this, i] { selected_ = i; }});
+        const std::string token = entry.token ? std::to_string(entry.token) : "";
+        text(0, token, kDim);
+        text(4, entry.label, kText);
+        text(14, value, recent ? kChanged : kText);
+        const int steps = kSidebarColumns - 6;
+        button(steps, "-", [this, i] {
+            selected_ = i;
+            StepSelected(-1, false);
+        });
+        button(steps + 2, "+", [this, i] {
+            selected_ = i;
+            StepSelected(+1, false);
+        });
+        next_line();
+    }
+    y += line_height / 2;
+
+    text(0, options_.events ? "events" : "events (e shows them)", kHeading);
+    next_line();
+    if (!options_.events) return;
+    const int room = std::max(0, (canvas.height - y) / line_height);
+    const std::size_t first = log_.size() > static_cast<std::size_t>(room) ? log_.size() - static_cast<std::size_t>(room) : 0;
+    for (std::size_t i = first; i < log_.size(); ++i) {
+        text(0, log_[i].substr(0, kSidebarColumns), kDim);
+        next_line();
+    }
+}
+
+std::string ViewerScreen::EntryKey(const CatalogueEntry& entry) const { return entry.token ? std::to_string(entry.token) : entry.name; }
+
+void ViewerScreen::MouseDown(int x, int y) {
+    const gauge::PixelSize panel = panel_.Size();
+    const int zoom = options_.zoom;
+    if (x >= 0 && y >= 0 && x < panel.width * zoom && y < panel.height * zoom) return ClickPanel(x / zoom, y / zoom);
+    // The last button drawn under the point wins: the step buttons lie over their row.
+    for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) {
+        if (!it->rect.Contains(x, y)) continue;
+        const auto action = it->action;
+        action();
+        return;
+    }
+}
+
+void ViewerScreen::ClickPanel(int panel_x, int panel_y) {
+    const ClickResult target = host_.Target(panel_x, panel_y);
+    if (options_.record_clicks) RecordClick(panel_x, panel_y, target);
+    try {
+        host_.Click(panel_x, panel_y);
+    } catch (const HostError& error) {
+        Log(std::string("error: ") + error.what());
+        Output(std::string("gauge-host: ") + error.what());
+    }
+}
+
+void ViewerScreen::RecordClick(int panel_x, int panel_y, const ClickResult& target) {
+    std::string line;
+    if (target.placement != nullptr) {
+        line = "click " + target.placement->name + " " + std::to_string(target.point.x) + " " + std::to_string(target.point.y) + "  # panel " +
+               std::to_string(panel_x) + ", " + std::to_string(panel_y) +
+               (target.area ? ": area " + std::to_string(target.area->record) : std::string(": no mouse area"));
+    } else {
+        line = "click " + std::to_string(panel_x) + " " + std::to_string(panel_y) + "  # no gauge there";
+    }
+    Output(line);
+    Log("recorded: " + line.substr(0, line.find("  #")));
+    if (!options_.record_file.empty()) {
+        std::ofstream out(options_.record_file, std::ios::app);
+        out << line << "\n";
+        if (!out) Log("warning: cannot append to " + options_.record_file.string());
+    }
+}
+
+int ViewerScreen::CursorAt(int x, int y) const {
+    const gauge::PixelSize panel = panel_.Size();
+    const int zoom = options_.zoom;
+    if (x < 0 || y < 0 || x >= panel.width * zoom || y >= panel.height * zoom) return kArrowCursor;
+    const ClickResult target = host_.Target(x / zoom, y / zoom);
+    if (target.area == nullptr || !target.placement->mouse_registered) return kArrowCursor;
+    return target.area->rect->cursor;
+}
+
+void ViewerScreen::Select(int step) {
+    const int count = static_cast<int>(CatalogueFor(host_.Variables()).size());
+    if (count == 0) return;
+    selected_ = (selected_ + step + count) % count;
+}
+
+void ViewerScreen::StepSelected(int direction, bool shift) {
+    catalogue_ = CatalogueFor(host_.Variables());
+    if (selected_ < 0 || selected_ >= static_cast<int>(catalogue_.size())) return;
+    StepEntry(catalogue_[static_cast<std::size_t>(selected_)], host_.Variables(), direction, shift ? 10 : 1);
+}
+
+void ViewerScreen::FinishTyping() {
+    typing_ = false;
+    catalogue_ = CatalogueFor(host_.Variables());
+    if (selected_ < 0 || selected_ >= static_cast<int>(catalogue_.size())) return;
+    const CatalogueEntry& entry = catalogue_[static_cast<std::size_t>(selected_)];
+    if (!SetEntry(entry, host_.Variables(), typed_)) Log("cannot read '" + typed_ + "' as a value for " + entry.label);
+}
+
+void ViewerScreen::Screenshot() {
+    const std::string file = "gauge-host-view-" + std::to_string(++screenshots_) + ".png";
+    try {
+        WritePng(PanelPicture(), file);
+        Log("wrote " + file);
+        Output("wrote " + (std::filesystem::current_path() / file).string());
+    } catch (const HostError& error) {
+        Log(std::string("error: ") + error.what());
+    }
+}
+
+void ViewerScreen::Key(ViewerKey key, char c, bool shift) {
+    if (typing_) {
+        if (key == ViewerKey::kEnter) return FinishTyping();
+        if (key == ViewerKey::kEscape) {
+            typing_ = false;
+            return;
+        }
+        if (key == ViewerKey::kBackspace && !typed_.empty()) typed_.pop_back();
+        if (key == ViewerKey::kChar && typed_.size() < 24 && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+'))
+            typed_ += c;
+        return;
+    }
+    switch (key) {
+        case ViewerKey::kUp: return Select(-1);
+        case ViewerKey::kDown: return Select(+1);
+        case ViewerKey::kLeft: return StepSelected(-1, shift);
+        case ViewerKey::kRight: return StepSelected(+1, shift);
+        case ViewerKey::kEnter:
+            typing_ = true;
+            typed_.clear();
+            return;
+        case ViewerKey::kEscape: quit_ = true; return;
+        case ViewerKey::kPageUp:
+        case ViewerKey::kPageDown:
+            if (model_) model_->NudgeAltitude((key == ViewerKey::kPageUp ? 10.0 : -10.0) * (shift ? 10 : 1));
+            return;
+        case ViewerKey::kBackspace: return;
+        case ViewerKey::kChar: break;
+    }
+    switch (std::tolower(static_cast<unsigned char>(c))) {
+        case 'q': quit_ = true; break;
+        case 'o': options_.outlines = !options_.outlines; break;
+        case 'c': options_.record_clicks = !options_.record_clicks; break;
+        case 'v': options_.variables = !options_.variables; break;
+        case 'e': options_.events = !options_.events; break;
+        case 'h': show_help_ = !show_help_; break;
+        case 's': Screenshot(); break;
+        case ' ': paused_ = !paused_; break;
+        case 'p':
+            if (model_) model_->CycleFlight();
+            break;
+        case 'r':
+            if (model_) model_->RestartProfile();
+            break;
+        case 'u':
+            if (model_) model_->SetUnitsMetres(!model_->UnitsMetres());
+            break;
+        case '[':
+        case ']':
+            if (model_) {
+                const double now = model_->TimeScale();
+                const auto* at = std::find(std::begin(kSpeeds), std::end(kSpeeds), now);
+                std::ptrdiff_t index = at == std::end(kSpeeds) ? 2 : at - std::begin(kSpeeds);
+                index = std::clamp<std::ptrdiff_t>(index + (c == ']' ? 1 : -1), 0, std::size(kSpeeds) - 1);
+                model_->SetTimeScale(kSpeeds[index]);
+            }
+            break;
+        default: break;
+    }
+}
+
+}  // namespace host

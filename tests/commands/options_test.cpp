@@ -1,0 +1,53 @@
+// The commands read the numbers of their options one way, by the rules of
+// the host's files, and name the option and the text when one is wrong.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Ran {
+    int exit_code = -1;
+    std::string output;
+};
+
+Ran RunHost(const std::string& arguments) {
+    const std::string command = std::string("\"") + GAUGE_HOST_PROGRAM + "\" " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    Ran ran;
+    if (pipe == nullptr) return ran;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) ran.output.append(buffer, got);
+    const int status = pclose(pipe);
+    ran.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+TEST(CommandOptions, ANumberThatDoesNotReadIsAUsageErrorNamingTheOption) {
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"run --rate 0 s.txt", "gauge-host: --rate: '0' is not a number from 1 to 1000"},
+        {"run --rate fast s.txt", "gauge-host: --rate: 'fast' is not a number from 1 to 1000"},
+        {"run --rate", "gauge-host: --rate needs a number"},
+        {"render Gear --frames 1.5 -o x.png", "gauge-host: --frames: '1.5' is not a whole number from 0 to 1000000"},
+        {"render Gear --set 8x=1 -o x.png", "gauge-host: --set: '8x' is not a whole number from 0 to 0xFFFFFFFF"},
+        {"render Gear --set 331=up -o x.png", "gauge-host: --set: 'up' is not a number"},
+        {"render Gear --click 1,y -o x.png", "gauge-host: --click: 'y' is not a whole number from -1000000 to 1000000"},
+        {"view panel.cfg --zoom 9", "gauge-host: --zoom: '9' is not a whole number from 1 to 8"},
+        {"view panel.cfg --rate 1e999", "gauge-host: --rate: '1e999' is not a number from 1 to 1000"},
+        {"check Gear --timeout 0", "gauge-host: --timeout: '0' is not a number from 0.1 to 3600"},
+    };
+    for (const auto& c : cases) {
+        const Ran ran = RunHost(c.arguments);
+        EXPECT_EQ(ran.exit_code, 2) << c.arguments << "\n" << ran.output;
+        EXPECT_NE(ran.output.find(c.message), std::string::npos) << c.arguments << "\n" << ran.output;
+    }
+}
+
+}  // namespace

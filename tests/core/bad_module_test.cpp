@@ -1,0 +1,63 @@
+// Modules that are wrong in one way each: the host says which file, which
+// record and what is wrong, and goes on working.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host_error.h"
+#include "module_paths.h"
+#include "panel_host.h"
+#include "renderer.h"
+#include "scratch_folder.h"
+
+namespace {
+
+std::string PlaceAndReport(const std::filesystem::path& path) {
+    host::PanelHost panel{host::DrawGauge};
+    try {
+        panel.Place(panel.Load(path), "", {0, 0});
+    } catch (const host::HostError& error) {
+        return error.what();
+    }
+    return "placed without complaint";
+}
+
+TEST(BadModules, EachFaultIsNamed) {
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"no-linkage.gau", "no-linkage.gau: does not export 'Linkage'"},
+        {"broken-kind.gau", "broken-kind.gau: Broken: install: background > element 0x1000 [1]: unknown element kind 7"},
+        {"broken-children.gau", "background: children array does not end within 256 entries"},
+        {"broken-missing-bitmap.gau", "broken-missing-bitmap.gau: bitmap 0x2222: no such bitmap resource"},
+        {"broken-bitmap.gau", "broken-bitmap.gau: bitmap 0x1000: bitmap pixel rows run past the end of the resource"},
+        {"broken-mouse.gau", "broken-mouse.gau: Broken: install: mouse list record 4: the list ends with 1 parent area(s) still open"},
+    };
+    for (const auto& c : cases) {
+        const std::string report = PlaceAndReport(testing_support::ModulePath(c.file));
+        EXPECT_NE(report.find(c.message), std::string::npos) << c.file << " -> " << report;
+    }
+}
+
+TEST(BadModules, AFileThatIsNoLibraryIsNamed) {
+    const testing_support::ScratchFolder folder("gauge-host-bad-module");
+    const auto path = folder / "gauge-host-not-a-library.gau";
+    std::ofstream(path) << "just text\n";
+    const std::string report = PlaceAndReport(path);
+    EXPECT_NE(report.find("gauge-host-not-a-library.gau: not a loadable module"), std::string::npos) << report;
+    std::filesystem::remove(path);
+    EXPECT_NE(PlaceAndReport(path).find("no such module file"), std::string::npos);
+}
+
+TEST(BadModules, TheHostWorksOnAfterARefusedModule) {
+    host::PanelHost panel{host::DrawGauge};
+    EXPECT_THROW(panel.Place(panel.Load(testing_support::ModulePath("broken-kind.gau")), "", {0, 0}), host::HostError);
+    auto& gear = panel.Place(panel.Load(testing_support::ModulePath("Gear.gau")), "", {100, 0});
+    panel.RunFrame();
+    panel.Variables().SetFloat(331, 0);
+    EXPECT_TRUE(panel.Click(130, 70).called);
+    EXPECT_EQ(gear.state, host::PlacementState::kRunning);
+}
+
+}  // namespace

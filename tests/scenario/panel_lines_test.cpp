@@ -1,0 +1,114 @@
+// The scenario lines for panels, the model, waiting and recording.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host_error.h"
+#include "module_finder.h"
+#include "scenario.h"
+
+namespace {
+
+namespace sc = host::scenario;
+
+template <class T>
+const T& Line(const host::Scenario& scenario, std::size_t index) {
+    return std::get<T>(scenario.lines.at(index).command);
+}
+
+TEST(PanelScenarioLines, ReadEachWithItsArguments) {
+    const auto scenario = host::ParseScenario(
+        "model on approach.profile\n"
+        "panel ../panels/default/panel.cfg allow-missing\n"
+        "model units feet\n"
+        "rate 30\n"
+        "wait 2.5\n"
+        "wait until var 331 1\n"
+        "wait up to 20 until value Qarv.Lumo.Ralt 0x2200 0 within 0.1\n"
+        "click Zul_Gear_Handle 32 70\n"
+        "record out.gif every 3 delay 10\n"
+        "record end\n"
+        "moment gear down,  and locked\n"
+        "sheet sheet.png columns 3\n",
+        "s.txt", ".");
+    ASSERT_EQ(scenario.lines.size(), 12u);
+    EXPECT_EQ(Line<sc::ModelOn>(scenario, 0).profile, "approach.profile");
+    EXPECT_EQ(Line<sc::PlacePanel>(scenario, 1).file, "../panels/default/panel.cfg");
+    EXPECT_TRUE(Line<sc::PlacePanel>(scenario, 1).allow_missing);
+    EXPECT_FALSE(Line<sc::ModelUnits>(scenario, 2).metres);
+    EXPECT_EQ(Line<sc::SetRate>(scenario, 3).frames_per_second, 30.0);
+    EXPECT_EQ(Line<sc::Wait>(scenario, 4).seconds, 2.5);
+    const auto& until = Line<sc::WaitUntil>(scenario, 5);
+    EXPECT_EQ(until.limit_seconds, 600.0);
+    EXPECT_EQ(std::get<sc::VarHolds>(until.condition).token, 331u);
+    EXPECT_EQ(until.condition_text, "var 331 1");
+    const auto& up_to = Line<sc::WaitUntil>(scenario, 6);
+    EXPECT_EQ(up_to.limit_seconds, 20.0);
+    const auto& shows = std::get<sc::ElementShows>(up_to.condition);
+    EXPECT_EQ(shows.element.value, 0x2200u);
+    EXPECT_EQ(shows.expected.tolerance, 0.1);
+    EXPECT_EQ(up_to.condition_text, "value Qarv.Lumo.Ralt 0x2200 0 within 0.1");
+    EXPECT_EQ(Line<sc::ClickGauge>(scenario, 7).gauge, "Zul_Gear_Handle");
+    EXPECT_EQ(Line<sc::ClickGauge>(scenario, 7).y, 70);
+    EXPECT_EQ(Line<sc::Record>(scenario, 8).every, 3);
+    EXPECT_EQ(Line<sc::Record>(scenario, 8).delay, 10);
+    EXPECT_TRUE(std::holds_alternative<sc::RecordEnd>(scenario.lines[9].command));
+    EXPECT_EQ(Line<sc::Moment>(scenario, 10).caption, "gear down,  and locked");
+    EXPECT_EQ(Line<sc::Sheet>(scenario, 11).columns, 3);
+}
+
+TEST(PanelScenarioLines, BadLinesSayWhatWasExpected) {
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"panel a.cfg b\n", "s.txt:1: expected: panel FILE.cfg [allow-missing]"},
+        {"model off\n", "s.txt:1: expected: model on [PROFILE] | model units metres|feet"},
+        {"model units yards\n", "s.txt:1: expected: model on [PROFILE] | model units metres|feet"},
+        {"rate 0\n", "s.txt:1: the rate must be from 1 to 1000 frames a second"},
+        {"wait -1\n", "s.txt:1: wait: seconds from 0 to 86400"},
+        {"wait until event 1 2\n", "s.txt:1: wait until takes var, named, value, shown or hidden"},
+        {"wait until nothing\n", "s.txt:1: unknown expectation 'nothing'"},
+        {"wait until sounds 1\n", "s.txt:1: wait until takes var, named, value, shown or hidden"},
+        {"wait up to 0 until var 1 1\n", "s.txt:1: wait up to: seconds from 0 to 86400"},
+        {"record a.gif delay 65536\n", "s.txt:1: record delay: at most 65535 hundredths of a second"},
+        {"wait for 3\n", "s.txt:1: expected: wait SECONDS | wait [up to SECONDS] until"},
+        {"record a.gif every 0\n", "s.txt:1: record every: the count must be 1 or more"},
+        {"record a.gif often\n", "s.txt:1: expected: record FILE.gif [every N] [delay CENTISECONDS] | record end"},
+        {"moment\n", "s.txt:1: expected: moment CAPTION"},
+        {"sheet a.png rows 2\n", "s.txt:1: expected: sheet FILE.png [columns N]"},
+        {"click Gear 1\n", "s.txt:1: x 'Gear' is not a whole number"},
+    };
+    for (const auto& c : cases) {
+        std::string message = "parsed without complaint";
+        try {
+            host::ParseScenario(c.line, "s.txt", ".");
+        } catch (const host::HostError& error) {
+            message = error.what();
+        }
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.line << " -> " << message;
+    }
+}
+
+TEST(PanelScenarioRun, AWaitThatNeverEndsIsAnErrorNamingTheLineAndTheValue) {
+    const auto scenario = host::ParseScenario("set 331 0\nwait up to 1.5 until var 331 1\n", "s.txt", ".");
+    host::ModuleFinder finder;
+    std::ostringstream out, err;
+    try {
+        host::RunScenario(scenario, {.finder = finder, .output_folder = ".", .panel = {}, .model = false, .rate = 18.0}, out, err);
+        FAIL() << "the wait ended";
+    } catch (const host::HostError& error) {
+        EXPECT_STREQ(error.what(), "s.txt:2: waited 1.5 s and still not var 331 1 (var 331 is 0)");
+    }
+}
+
+TEST(PanelScenarioRun, WaitingRunsFramesAtTheRateAndTheModelMovesWithThem) {
+    const auto scenario = host::ParseScenario("model on\nrate 10\nwait 2\nexpect var 73 1638.7 within 0.1\n", "s.txt", ".");
+    host::ModuleFinder finder;
+    std::ostringstream out, err;
+    const host::RunOutcome outcome = host::RunScenario(scenario, {.finder = finder, .output_folder = ".", .panel = {}, .model = false, .rate = 18.0}, out, err);
+    EXPECT_EQ(outcome.failures, 0) << err.str();
+    EXPECT_EQ(outcome.expectations, 1);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The one table of scenario verbs: the README's tables of lines and
+// `gauge-host run --help` list exactly its forms.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "module_paths.h"
+#include "scenario_verbs.h"
+
+namespace {
+
+std::set<std::string> TableForms() {
+    std::set<std::string> forms;
+    for (const host::scenario::Verb& verb : host::scenario::Verbs())
+        for (const host::scenario::LineForm& form : verb.forms) forms.insert(form.usage);
+    return forms;
+}
+
+// The first cell of a table row, with "\|" read as "|".
+std::string FirstCell(const std::string& row) {
+    std::string cell;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        if (row[i] == '\\' && i + 1 < row.size() && row[i + 1] == '|') {
+            cell += '|';
+            ++i;
+        } else if (row[i] == '|') {
+            break;
+        } else {
+            cell += row[i];
+        }
+    }
+    return cell;
+}
+
+// Every `code` in the first column of the tables under the README's two headings of scenario lines.
+std::set<std::string> ReadmeForms() {
+    std::ifstream in(testing_support::SourcePath("README.md"));
+    std::set<std::string> forms;
+    bool in_section = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("#", 0) == 0) in_section = line == "### Scenario files" || line == "### Scenario lines for panels";
+        if (!in_section || line.rfind("| `", 0) != 0) continue;
+        const std::string cell = FirstCell(line);
+        for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open + 1)) {
+            const std::size_t close = cell.find('`', open + 1);
+            if (close == std::string::npos) break;
+            forms.insert(cell.substr(open + 1, close - open - 1));
+            open = close;
+        }
+    }
+    return forms;
+}
+
+TEST(ScenarioVerbs, TheReadmeListsEveryFormOfTheTableAndNoOther) {
+    const std::set<std::string> readme = ReadmeForms();
+    ASSERT_FALSE(readme.empty()) << "no table of scenario lines found in the README";
+    for (const std::string& form : TableForms()) EXPECT_TRUE(readme.contains(form)) << "the README does not list: " << form;
+    for (const std::string& form : readme) EXPECT_TRUE(TableForms().contains(form)) << "the README lists what no verb reads: " << form;
+}
+
+TEST(ScenarioVerbs, RunHelpListsEveryForm) {
+    std::unique_ptr<FILE, int (*)(FILE*)> help(popen(GAUGE_HOST_PROGRAM " run --help", "r"), pclose);
+    ASSERT_NE(help, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, help.get())) > 0;) text.append(buffer, got);
+    for (const std::string& form : TableForms()) EXPECT_NE(text.find("\n  " + form + "\n      "), std::string::npos) << form;
+}
+
+TEST(ScenarioVerbs, EachVerbIsListedOnceAndEachFormBeginsWithIt) {
+    std::set<std::string_view> words;
+    for (const host::scenario::Verb& verb : host::scenario::Verbs()) {
+        EXPECT_FALSE(verb.forms.empty()) << verb.word;
+        EXPECT_NE(verb.parse, nullptr) << verb.word;
+        EXPECT_TRUE(words.insert(verb.word).second) << verb.word << " twice";
+        for (const auto& form : verb.forms) EXPECT_EQ(form.usage.rfind(std::string(verb.word) + " ", 0), 0u) << form.usage;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The viewer without a window: clicks on the zoomed panel reach the gauges,
+// the pointer gets each area's cursor, the controls change the model and the
+// variables, and a click can be recorded as a scenario line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "area_outlines.h"
+#include "frame_pacer.h"
+#include "module_finder.h"
+#include "module_paths.h"
+#include "renderer.h"
+#include "scratch_folder.h"
+#include "sim_model.h"
+#include "variable_catalogue.h"
+#include "viewer_screen.h"
+#include "virtual_clock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Viewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(folder_ / "panel.cfg") << "[Window00]\nsize_mm=150,160\nbackground_color=1,2,3\ngauge00=Gear!Zul_Gear_Handle, 10, 5, 65\n";
+        finder_.AddFolder(GAUGE_MODULE_DIR);
+        model_.Start();
+        panel_ = std::make_unique<host::LivePanel>(host_, host::ReadPanelFile(folder_ / "panel.cfg"), finder_);
+        panel_->Load();
+        host::ViewerOptions options;
+        options.zoom = 2;
+        options.record_file = folder_ / "clicks.txt";
+        screen_ = std::make_unique<host::ViewerScreen>(host_, *panel_, clock_, nullptr, &model_, nullptr, options);
+        screen_->on_output = [this](const std::string& line) { output_.push_back(line); };
+        screen_->Frame();
+    }
+    void TearDown() override { screen_.reset(); }
+
+    testing_support::ScratchFolder folder_{"viewer-screen"};
+    host::ModuleFinder finder_;
+    host::VirtualClock clock_;
+    host::PanelHost host_{host::DrawGauge};
+    host::SimModel model_{host_};
+    std::unique_ptr<host::LivePanel> panel_;
+    std::unique_ptr<host::ViewerScreen> screen_;
+    std::vector<std::string> output_;
+};
+
+TEST_F(Viewer, AClickOnTheZoomedPanelReachesTheGaugeAndTheModelMovesTheGear) {
+    // Gauge point (30, 70) is panel point (40, 75), window point (80, 150) at zoom 2.
+    screen_->MouseDown(80, 150);
+    ASSERT_EQ(host_.Events().size(), 1u);
+    EXPECT_EQ(host_.Events()[0].id, 0x10022u);
+    EXPECT_EQ(host_.Events()[0].value, 1u);
+    for (int i = 0; i < 18 * 5; ++i) screen_->Frame();
+    EXPECT_EQ(host_.Variables().Float(331), 1.0);
+    // The window shows the panel twice its size, the handle down.
+    const host::Canvas window = screen_->Render();
+    const host::Canvas panel = screen_->PanelPicture();
+    EXPECT_EQ(window.At(0, 0), 0x010203u);
+    for (int y = 0; y < 160; y += 9)
+        for (int x = 0; x < 150; x += 7) ASSERT_EQ(window.At(2 * x + 1, 2 * y), panel.At(x, y)) << x << "," << y;
+    // The log tells what happened.
+    bool sent = false, down = false;
+    for (const std::string& line : screen_->LogLines()) {
+        sent = sent || line.find("event 0x10022 value 1") != std::string::npos;
+        down = down || line.find("model: gear down") != std::string::npos;
+    }
+    EXPECT_TRUE(sent && down);
+}
+
+TEST_F(Viewer, ThePointerGetsTheCursorOfTheAreaUnderIt) {
+    EXPECT_EQ(screen_->CursorAt(80, 150), 5);   // the handle's area toggles
+    EXPECT_EQ(screen_->CursorAt(2 * 11, 2 * 6), host::kArrowCursor);  // gauge point (1, 1): outside the area
+    EXPECT_EQ(screen_->CursorAt(2 * 140, 150), host::kArrowCursor);   // the panel beside the gauge
+    EXPECT_EQ(screen_->CursorAt(2000, 10), host::kArrowCursor);       // the side bar
+}
+
+TEST_F(Viewer, AreaOutlinesShowEachAreaInItsDepthsColour) {
+    const host::Canvas plain = screen_->Render();
+    screen_->Key(host::ViewerKey::kChar, 'o');
+    const host::Canvas outlined = screen_->Render();
+    // The child area (2, 12, 63, 135) of the gauge at (10, 5): its top-left corner at window (24, 34).
+    EXPECT_EQ(outlined.At(24, 34 + 40), host::OutlineColour(1, true));
+    EXPECT_EQ(outlined.At(24 + 2 * 63 - 1, 34 + 40), host::OutlineColour(1, true));
+    EXPECT_NE(plain.At(24, 34 + 40), outlined.At(24, 34 + 40));
+}
+
+TEST_F(Viewer, KeysChangeTheUnitsTheFlightAndAnyVariable) {
+    screen_->Key(host::ViewerKey::kChar, 'u');
+    EXPECT_FALSE(model_.UnitsMetres());
+    screen_->Key(host::ViewerKey::kChar, 'p');
+    EXPECT_EQ(model_.CurrentFlight(), host::SimModel::Flight::kHold);
+    const double altitude = host_.Variables().Float(73);
+    screen_->Key(host::ViewerKey::kPageUp, 0, true);
+    EXPECT_EQ(model_.CurrentFlight(), host::SimModel::Flight::kManual);
+    EXPECT_DOUBLE_EQ(host_.Variables().Float(73), altitude + 100.0);
+    // The first variable is the altitude: a step up, ten steps down, then a typed value.
+    screen_->Render();
+    screen_->Key(host::ViewerKey::kRight);
+    EXPECT_DOUBLE_EQ(host_.Variables().Float(73), altitude + 110.0);
+    screen_->Key(host::ViewerKey::kLeft, 0, true);
+    EXPECT_DOUBLE_EQ(host_.Variables().Float(73), altitude + 10.0);
+    screen_->Key(host::ViewerKey::kEnter);
+    for (char c : std::string("321.5")) screen_->Key(host::ViewerKey::kChar, c);
+    screen_->Key(host::ViewerKey::kEnter);
+    EXPECT_DOUBLE_EQ(host_.Variables().Float(73), 321.5);
+    // Down the list to VOR1 (the eleventh), stepped in its BCD digits.
+    for (int i = 0; i < 10; ++i) screen_->Key(host::ViewerKey::kDown);
+    screen_->Key(host::ViewerKey::kRight);
+    EXPECT_EQ(host_.Variables().Raw32(24), 0x1135u);
+    screen_->Key(host::ViewerKey::kChar, 'q');
+    EXPECT_TRUE(screen_->QuitRequested());
+}
+
+TEST_F(Viewer, TheSideBarsButtonsWorkLikeTheKeys) {
+    screen_->Render();
+    // Find the units button by trying the first row of buttons: clicking every
+    // point of the side bar's second and third lines must flip the units once.
+    const host::Canvas window = screen_->Render();
+    const int left = 150 * 2 + 8;
+    bool flipped = false;
+    for (int x = left; x < window.width && !flipped; x += 6) {
+        screen_->MouseDown(x, 6 + 2 * 18 + 4);
+        screen_->Render();
+        flipped = !model_.UnitsMetres();
+    }
+    EXPECT_TRUE(flipped);
+}
+
+TEST_F(Viewer, ARecordedClickIsAScenarioLine) {
+    screen_->Key(host::ViewerKey::kChar, 'c');
+    screen_->MouseDown(80, 150);
+    screen_->MouseDown(2 * 140, 2 * 100);
+    ASSERT_EQ(output_.size(), 2u);
+    EXPECT_EQ(output_[0], "click Zul_Gear_Handle 30 70  # panel 40, 75: area 2");
+    EXPECT_EQ(output_[1], "click 140 100  # no gauge there");
+    std::ifstream in(folder_ / "clicks.txt");
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, output_[0]);
+}
+
+TEST(FramePacer, StepsAtTheClocksRateAndDropsWhatItCannotCatchUp) {
+    host::VirtualClock clock(18.0);
+    host::FramePacer pacer(clock, 5);
+    EXPECT_EQ(pacer.Take(0.03), 0);
+    EXPECT_EQ(pacer.Take(0.03), 1);  // 0.06 s: one frame of 1/18 s
+    int frames = 0;
+    for (int i = 0; i < 100; ++i) frames += pacer.Take(0.01);  // one second in small steps
+    EXPECT_EQ(frames, 18);
+    EXPECT_EQ(pacer.Take(10.0), 5);  // a long stall runs at most five frames
+    EXPECT_EQ(pacer.Take(0.0), 0);   // and owes nothing afterwards
+    EXPECT_EQ(pacer.FramesDue(), 24);
+    clock.SetRate(36.0);  // the pacer keeps the clock's rate as it changes
+    EXPECT_EQ(pacer.Take(0.5), 5);
+    EXPECT_EQ(pacer.Take(0.1), 3);
+}
+
+TEST(VariableCatalogue, FrequenciesShowDecodedAndStepInTheirOwnDigits) {
+    host::VariableStore variables;
+    variables.SetRaw32(24, 0x1795);
+    variables.SetRaw32(16, 0x0344);
+    variables.Register("VOR1_FREQ", 111.3);
+    const auto entries = host::CatalogueFor(variables);
+    const auto find = [&](std::uint32_t token, const char* name = "") {
+        for (const auto& entry : entries)
+            if (entry.token == token && entry.name == name) return entry;
+        ADD_FAILURE() << token << name;
+        return entries.front();
+    };
+    EXPECT_EQ(host::FormatEntry(find(24), variables), "0x1795 = 117.95 MHz");
+    host::StepEntry(find(24), variables, +1);
+    EXPECT_EQ(variables.Raw32(24), 0x1795u);  // the top of the band
+    host::StepEntry(find(24), variables, -1, 3);
+    EXPECT_EQ(variables.Raw32(24), 0x1780u);
+    EXPECT_TRUE(host::SetEntry(find(24), variables, "108.05"));
+    EXPECT_EQ(variables.Raw32(24), 0x0805u);
+    EXPECT_FALSE(host::SetEntry(find(24), variables, "one"));
+    host::StepEntry(find(16), variables, +1, 10);
+    EXPECT_EQ(host::FormatEntry(find(16), variables), "0x0354 = 354 kHz");
+    host::StepEntry(find(0, "VOR1_FREQ"), variables, +1);
+    EXPECT_DOUBLE_EQ(*variables.Named("VOR1_FREQ"), 111.35);
+    EXPECT_EQ(host::FromBcd(host::ToBcd(1234)), 1234u);
+}
+
+}  // namespace
