@@ -27,9 +27,8 @@ PixmanGauge::PixmanGauge(const std::vector<host::DrawStep>& steps, int width, in
     for (const host::DrawStep& step : steps) {
         const host::Bitmap& picture = *step.picture;
         switch (step.kind) {
-            case host::DrawKind::kOpaque:
-            case host::DrawKind::kKeyed: {
-                const bool keyed = step.kind == host::DrawKind::kKeyed;
+            case host::DrawKind::kPicture: {
+                const bool keyed = step.keyed;
                 layers_.push_back({.op = keyed ? PIXMAN_OP_OVER : PIXMAN_OP_SRC,
                                    .source = Image(picture, keyed),
                                    .x = step.x,
@@ -40,7 +39,7 @@ PixmanGauge::PixmanGauge(const std::vector<host::DrawStep>& steps, int width, in
             }
             case host::DrawKind::kNeedle: {
                 // pixman maps each target pixel centre back into the picture, as the host does.
-                pixman_image_t* image = Image(picture, true);
+                pixman_image_t* image = Image(picture, step.keyed);
                 const double own = std::atan2(step.tip_y - step.pivot_y, step.tip_x - step.pivot_x);
                 const double turn = step.direction - own, c = std::cos(turn), s = std::sin(turn);
                 const double ox = step.pivot_x + 0.5, oy = step.pivot_y + 0.5, px = step.x + 0.5, py = step.y + 0.5;
@@ -66,7 +65,7 @@ PixmanGauge::PixmanGauge(const std::vector<host::DrawStep>& steps, int width, in
                 pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, mask_picture.width, mask_picture.height, mask_bits.data(), stride);
                 images_.push_back(mask);
                 layers_.push_back({.op = PIXMAN_OP_OVER,
-                                   .source = Image(picture, true),
+                                   .source = Image(picture, step.keyed),
                                    .mask = mask,
                                    .source_x = 0,
                                    .source_y = step.offset,

@@ -81,7 +81,9 @@ void PixmanFrame(benchmark::State& state, Panel& panel) {
     for (host::GaugePlacement* gauge : panel.gauges) {
         gauges.push_back(std::make_unique<bench::PixmanGauge>(host::DrawListOf(*gauge).steps, gauge->picture.width, gauge->picture.height));
         gauges.back()->Composite();
-        for (std::size_t i = 0; i < gauge->picture.pixels.size(); ++i) differing += (gauges.back()->Picture().pixels[i] & 0xFFFFFF) != gauge->picture.pixels[i];
+        // Where the host's picture is clear, pixman's shows the black it started on.
+        for (std::size_t i = 0; i < gauge->picture.pixels.size(); ++i)
+            differing += (gauges.back()->Picture().pixels[i] & 0xFFFFFF) != (gauge->picture.pixels[i] & 0xFFFFFF);
     }
     for (auto _ : state) {
         for (auto& gauge : gauges) gauge->Composite();

@@ -16,16 +16,23 @@ namespace host {
 namespace {
 
 constexpr const char* kRenderUsage =
-    "usage: gauge-host render MODULE|PANEL.cfg [--set TOKEN=VALUE]... [--click X,Y]... [--frames N] [--model] -o FILE.png\n"
+    "usage: gauge-host render MODULE|PANEL.cfg [--window N] [--allow-missing] [--set TOKEN=VALUE]... [--click X,Y]...\n"
+    "                          [--frames N] [--model] [--night] [--fail KEY]... -o FILE.png\n"
     "\n"
-    "Places the module's gauge alone, or every gauge of a panel file, sets the\n"
-    "variables, runs one frame, makes the clicks (in gauge or panel coordinates,\n"
-    "each followed by a frame), runs N more frames (default 0) and writes the\n"
-    "picture as a PNG file.\n"
+    "Places the module's gauge alone, or the gauges of one window of a panel file\n"
+    "on its picture, sets the variables, runs one frame, makes the clicks (in gauge\n"
+    "or panel pixels, each followed by a frame), runs N more frames (default 0) and\n"
+    "writes the picture as a PNG file.\n"
     "\n"
+    "  --window N         the panel's window N, as in [WindowNN] (default: its first)\n"
+    "  --allow-missing    draw a gauge whose module is missing or cannot be loaded as a\n"
+    "                     labelled placeholder (and a window whose picture cannot be read\n"
+    "                     without it), instead of stopping\n"
     "  --model            run the simulator model (its starting values, then the --set ones)\n"
     "  --set TOKEN=VALUE  set a variable before the gauge is placed (TOKEN decimal or 0x hex)\n"
     "  --click X,Y        click at a point of the gauge\n"
+    "  --night            the cockpit at night: what is not lit is dimmed\n"
+    "  --fail KEY         fail a failure key (1: the instruments' electrical power)\n"
     "  --module-dir DIR   look for the module in DIR as well\n";
 
 std::pair<std::string, std::string> Split(const std::string& text, char separator, const char* option) {
@@ -43,6 +50,10 @@ int RenderCommand(const Arguments& args) {
     std::vector<std::pair<int, int>> clicks;
     int frames = 0;
     bool model = false;
+    bool night = false;
+    bool allow_missing = false;
+    std::optional<int> window;
+    std::vector<std::uint32_t> failed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const auto value = [&]() -> const std::string& { return OptionValue(args, i, "a value"); };
@@ -61,6 +72,14 @@ int RenderCommand(const Arguments& args) {
             frames = static_cast<int>(WholeOption(args, i, {0, kAnyWhole.high}));
         } else if (arg == "--model") {
             model = true;
+        } else if (arg == "--night") {
+            night = true;
+        } else if (arg == "--allow-missing") {
+            allow_missing = true;
+        } else if (arg == "--window") {
+            window = static_cast<int>(WholeOption(args, i, {0, kLastWindowNumber}));
+        } else if (arg == "--fail") {
+            failed.push_back(static_cast<std::uint32_t>(WholeOption(args, i, {1, kAny32Bits.high})));
         } else if (arg == "-o" || arg == "--output") {
             output = value();
         } else if (!arg.empty() && arg[0] == '-') {
@@ -73,9 +92,13 @@ int RenderCommand(const Arguments& args) {
     }
     if (module_name.empty()) throw UsageError{"render needs a module"};
     if (output.empty()) throw UsageError{"render needs -o FILE.png"};
+    const bool panel_file = LooksLikePanelFile(module_name);
+    if (!panel_file && (window || allow_missing)) throw UsageError{"render: --window and --allow-missing are for a panel file"};
 
     const ModuleFinder finder = FinderFor(common);
     PanelHost panel{DrawGauge};
+    panel.SetNight(night);
+    for (const std::uint32_t key : failed) panel.Fail(key);
     std::optional<SimModel> sim;
     if (model) {
         sim.emplace(panel);
@@ -86,12 +109,20 @@ int RenderCommand(const Arguments& args) {
     DirectSoundDevice sound;
     FrameRunner frames_of(panel, clock, &sound);
     const auto frame = [&] { frames_of.Run(sim ? &*sim : nullptr); };
-    std::optional<PanelFile> panel_file;
+    std::optional<PanelFile> file;
     PanelLayout layout;
     GaugePlacement* gauge = nullptr;
-    if (LooksLikePanelFile(module_name)) {
-        panel_file = ReadPanelFile(module_name);
-        layout = PlacePanel(panel, *panel_file, finder);
+    if (panel_file) {
+        file = ReadPanelFile(module_name);
+        for (const std::string& warning : file->warnings) std::cerr << "gauge-host: warning: " << warning << "\n";
+        const int number = window ? *window : file->windows.front().number;
+        layout = PlacePanel(panel, *file, finder, {.window = number, .allow_missing = allow_missing, .load_from = {}});
+        const WindowLayout& shown = layout.windows.front();
+        std::cout << "window " << shown.Describe() << "\n";
+        if (const auto missing = layout.Missing(); !missing.empty()) {
+            std::cout << missing.size() << " gauge(s) shown as placeholders:\n";
+            for (const std::string& line : missing) std::cout << "  " << line << "\n";
+        }
     } else {
         gauge = &panel.Place(panel.Load(finder.Find(module_name, ".")), "", {0, 0});
     }
@@ -101,7 +132,7 @@ int RenderCommand(const Arguments& args) {
         frame();
     }
     for (int i = 0; i < frames; ++i) frame();
-    const Canvas picture = gauge ? gauge->picture : ComposePanel(panel.Placements(), layout.size.width, layout.size.height, panel_file->background);
+    const Canvas picture = gauge ? GaugeAlone(*gauge) : ComposePanel(panel.Placements(), layout.windows.front().Scene(), panel.Conditions());
     WritePng(picture, output);
     std::cout << "wrote " << output << " (" << picture.width << " x " << picture.height << ")\n";
     return 0;

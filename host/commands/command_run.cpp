@@ -1,7 +1,9 @@
 #include <iostream>
+#include <optional>
 
 #include "command_line.h"
 #include "module_finder.h"
+#include "panel_file.h"
 #include "scenario.h"
 #include "scenario_verbs.h"
 #include "virtual_clock.h"
@@ -10,8 +12,8 @@ namespace host {
 namespace {
 
 constexpr const char* kRunUsage =
-    "usage: gauge-host run [--panel PANEL.cfg] [--model] [--rate N] SCENARIO [--module-dir DIR]... [--out DIR] [--sound-out FILE.wav]\n"
-    "                    [--values-out FILE]\n"
+    "usage: gauge-host run [--panel PANEL.cfg [--window N]] [--allow-missing] [--model] [--rate N] SCENARIO [--module-dir DIR]...\n"
+    "                    [--out DIR] [--sound-out FILE.wav] [--values-out FILE]\n"
     "\n"
     "Runs a scenario file line by line and prints what happens: gauges placed,\n"
     "clicks and the events they send, snapshots written. Exits 0 when every\n"
@@ -20,6 +22,9 @@ constexpr const char* kRunUsage =
     "  --module-dir DIR   look for modules in DIR as well (after the scenario's folder)\n"
     "  --out DIR          write snapshots, animations and sheets into DIR (default: the current folder)\n"
     "  --panel FILE       place the gauges of a panel file before the first line\n"
+    "  --window N         that panel file's window N, as in [WindowNN] (default: its first)\n"
+    "  --allow-missing    in every panel of the run, show a gauge whose module is missing or\n"
+    "                     cannot be loaded as a labelled placeholder instead of stopping\n"
     "  --model            run the simulator model from the start (before any gauge installs)\n"
     "  --rate N           frames per second of virtual time for 'wait' and the model (default %RATE%)\n"
     "  --sound-out FILE   write what the gauges played into FILE, a WAV file, on the\n"
@@ -38,6 +43,8 @@ int RunCommand(const Arguments& args) {
     std::string scenario_file;
     std::filesystem::path out_folder = ".";
     std::filesystem::path panel;
+    std::optional<int> window;
+    bool allow_missing = false;
     bool model = false;
     double rate = kDefaultRate;
     std::filesystem::path sound_out;
@@ -52,6 +59,10 @@ int RunCommand(const Arguments& args) {
             out_folder = OptionValue(args, i, "a folder");
         } else if (args[i] == "--panel") {
             panel = OptionValue(args, i, "a panel file");
+        } else if (args[i] == "--window") {
+            window = static_cast<int>(WholeOption(args, i, {0, kLastWindowNumber}));
+        } else if (args[i] == "--allow-missing") {
+            allow_missing = true;
         } else if (args[i] == "--model") {
             model = true;
         } else if (args[i] == "--rate") {
@@ -69,6 +80,7 @@ int RunCommand(const Arguments& args) {
         }
     }
     if (scenario_file.empty()) throw UsageError{"run needs a scenario file"};
+    if (window && panel.empty()) throw UsageError{"run: --window picks a window of --panel PANEL.cfg"};
 
     const ModuleFinder finder = FinderFor(common);
     const Scenario scenario = ReadScenario(scenario_file);
@@ -78,6 +90,8 @@ int RunCommand(const Arguments& args) {
                                             .sound_out = sound_out,
                                             .values_out = values_out,
                                             .panel = panel,
+                                            .window = window,
+                                            .allow_missing = allow_missing,
                                             .model = model,
                                             .rate = rate},
                                            std::cout, std::cerr);

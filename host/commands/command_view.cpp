@@ -30,8 +30,12 @@ constexpr const char* kViewUsage =
     "\n"
     "Opens a window showing the panel's gauges working: a virtual clock steps them\n"
     "at a steady rate, clicks go to the mouse area under the pointer, and the\n"
-    "simulator model flies a profile behind them. Module files that are rebuilt\n"
-    "while it runs are loaded again, keeping the variables.\n"
+    "simulator model flies a profile behind them. Every window of the panel file\n"
+    "can be shown, one at a time; a gauge whose module is missing or cannot be\n"
+    "loaded shows as a labelled placeholder. Module files that are rebuilt, and the\n"
+    "panel file and its pictures when they are edited, are loaded again while it\n"
+    "runs, keeping the variables; an edit that cannot be read keeps the panel as\n"
+    "it was and says why.\n"
     "\n"
     "  --rate N           frames a second of virtual time (default %RATE%)\n"
     "  --zoom N           window pixels per panel pixel (default 2)\n"
@@ -47,8 +51,10 @@ constexpr const char* kViewUsage =
     "\n"
     "Keys: up/down pick a variable, left/right step it (shift: ten steps), enter\n"
     "types a value; pgup/pgdn altitude; p flight (profile, hold, manual), r restart,\n"
-    "u units, space pause, [ ] speed; o outline areas, c record clicks, v and e\n"
-    "show or hide the variables and the event log, h help, s screenshot, q or esc quit.\n";
+    "u units, space pause, [ ] speed; tab or w the next window (shift: the one\n"
+    "before), l lights (day, night); o outline areas, c record clicks, v and e\n"
+    "show or hide the variables and the event log, h help, s screenshot, q or esc quit.\n"
+    "The side bar's buttons also fail and repair each failure key the gauges name.\n";
 
 struct ViewArguments {
     CommonOptions common;
@@ -102,6 +108,7 @@ ViewerKey KeyOf(SDL_Keycode key, char& c) {
         case SDLK_BACKSPACE: return ViewerKey::kBackspace;
         case SDLK_PAGEUP: return ViewerKey::kPageUp;
         case SDLK_PAGEDOWN: return ViewerKey::kPageDown;
+        case SDLK_TAB: return ViewerKey::kTab;
         case SDLK_KP_PLUS: c = '+'; return ViewerKey::kChar;
         case SDLK_KP_MINUS: c = '-'; return ViewerKey::kChar;
         case SDLK_KP_PERIOD: c = '.'; return ViewerKey::kChar;
@@ -168,8 +175,7 @@ int ViewCommand(const Arguments& args) {
     screen.on_output = [](const std::string& line) { std::cout << line << std::endl; };
 
     const gauge::PixelSize size = screen.WindowSize();
-    const std::string title = "gauge-host view: " + std::filesystem::path(a.panel).filename().string() +
-                              (panel.File().title.empty() ? "" : " (" + panel.File().title + ")");
+    const std::string title = "gauge-host view: " + std::filesystem::path(a.panel).filename().string();
     std::unique_ptr<SDL_Window, SdlDeleter> window(
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height, SDL_WINDOW_SHOWN));
     if (!window) throw HostError(std::string("cannot open a window (") + SDL_GetError() + ")");
@@ -181,10 +187,13 @@ int ViewCommand(const Arguments& args) {
     if (!texture) throw HostError(std::string("cannot draw into the window (") + SDL_GetError() + ")");
     SdlCursors cursors;
 
-    int placed = 0;
-    for (const auto& gauge : panel.Layout().gauges) placed += gauge.placement != nullptr;
-    std::cout << "view " << a.panel << ": " << placed << " of " << panel.Layout().gauges.size() << " gauges, panel " << panel.Size().width << " x "
-              << panel.Size().height << ", window " << size.width << " x " << size.height << ", " << clock.Rate() << " frames a second" << std::endl;
+    std::size_t placed = 0, named = 0;
+    for (const WindowLayout& shown : panel.Layout().windows)
+        for (const auto& gauge : shown.gauges) placed += gauge.placement != nullptr, ++named;
+    std::cout << "view " << a.panel << ": " << panel.Layout().windows.size() << " window(s), " << placed << " of " << named << " gauges placed, window "
+              << size.width << " x " << size.height << ", " << clock.Rate() << " frames a second" << std::endl;
+    for (const WindowLayout& shown : panel.Layout().windows) std::cout << "  " << shown.Describe() << std::endl;
+    for (const std::string& line : panel.LoadReport()) std::cout << "  " << line << std::endl;
     std::cout << "host window " << Describe(host.Window().Kind()) << "; sound "
               << (audio.DeviceOpen() ? std::string("through SDL audio (") + SDL_GetCurrentAudioDriver() + ", " + std::to_string(audio.Rate()) + " Hz)"
                                      : std::string("off"))
@@ -231,7 +240,7 @@ int ViewCommand(const Arguments& args) {
         since_check += elapsed;
         if (since_check >= 0.5) {
             since_check = 0.0;
-            screen.CheckModules();
+            screen.CheckFiles();
         }
         if (dirty) {
             const Canvas picture = screen.Render();

@@ -27,9 +27,10 @@ struct GaugePlacement {
     MouseAreas mouse;
     bool mouse_installed = false;
     bool mouse_registered = false;
-    Canvas picture;  // what the last draw plotted, gauge-sized
+    Canvas picture;  // what the last draw plotted, gauge-sized; kClear where it plotted nothing
     std::unique_ptr<PlotMemo> plot_memo;  // what the plotter keeps of how it drew `picture`
     gauge::PixelSize shown_size{};  // the size the panel shows the gauge at; zero for the picture's own
+    int window = 0;  // the panel window that shows it (NN of a panel file's [WindowNN]); 0 for a gauge placed alone
 
     gauge::ElementHeader* Root() const { return header->elements[0]; }
     gauge::PixelSize Size() const { return {picture.width, picture.height}; }

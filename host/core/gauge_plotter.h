@@ -6,9 +6,11 @@
 namespace host {
 
 struct GaugePlacement;
+struct PanelConditions;
 
-// Draws the gauge's element tree into its picture; true when it drew anew.
-using GaugePlotter = bool (*)(GaugePlacement& placement);
+// Draws the gauge's element tree into its picture, under the panel's light and
+// failures; true when it drew anew.
+using GaugePlotter = bool (*)(GaugePlacement& placement, const PanelConditions& conditions);
 
 // What a plotter keeps of one gauge between its draws. The host drops it
 // whenever the gauge's picture is made anew.

@@ -107,7 +107,7 @@ void PanelHost::CallModule(GaugePlacement& placement, const char* routine, Call&
     {
         const ModuleFpuScope fpu;
         call();
-        if (const auto left = fpu.LeftChanged()) Fail(*left);
+        if (const auto left = fpu.LeftChanged()) RecordFault(*left);
     }
     active_ = previous;
     if (pending_error_) {
@@ -147,11 +147,12 @@ void PanelHost::RunFrame() {
     }
 }
 
-ClickResult PanelHost::Target(int panel_x, int panel_y) {
+ClickResult PanelHost::Target(int panel_x, int panel_y, std::optional<int> window) {
     ClickResult result;
     for (auto it = placements_.rbegin(); it != placements_.rend(); ++it) {
         GaugePlacement& placement = **it;
         gauge::PixelPoint point{};
+        if (window && placement.window != *window) continue;
         if (!placement.Live() || !placement.PanelToGauge(panel_x, panel_y, point)) continue;
         result.placement = &placement;
         result.point = point;
@@ -161,8 +162,8 @@ ClickResult PanelHost::Target(int panel_x, int panel_y) {
     return result;
 }
 
-ClickResult PanelHost::Click(int panel_x, int panel_y) {
-    ClickResult result = Target(panel_x, panel_y);
+ClickResult PanelHost::Click(int panel_x, int panel_y, std::optional<int> window) {
+    ClickResult result = Target(panel_x, panel_y, window);
     if (result.area == nullptr || !result.placement->mouse_registered) return result;
     gauge::MouseRect& rect = *result.area->rect;
     if (rect.callback == nullptr || (rect.mouse_flags & gauge::kLeftButtonDown) == 0) return result;
@@ -173,7 +174,7 @@ ClickResult PanelHost::Click(int panel_x, int panel_y) {
     return result;
 }
 
-void PanelHost::Fail(const std::string& message) {
+void PanelHost::RecordFault(const std::string& message) {
     if (!pending_error_) pending_error_ = message;
 }
 
@@ -187,7 +188,7 @@ GaugePlacement* PanelHost::ServiceTarget(const char* service, gauge::ElementHead
         return nullptr;
     }
     if (root == nullptr) {
-        Fail(std::string(service) + ": no root element given");
+        RecordFault(std::string(service) + ": no root element given");
         return nullptr;
     }
     return active_;
@@ -209,10 +210,10 @@ void PanelHost::ElementListInstall(gauge::ElementHeader* root, gauge::ResourceHa
             }
         }
         placement->elements = std::move(records);
-        placement->picture = Canvas(placement->elements.front().pictures[0]->width, placement->elements.front().pictures[0]->height);
+        placement->picture = Canvas(placement->elements.front().pictures[0]->width, placement->elements.front().pictures[0]->height, kClear);
         placement->plot_memo.reset();
     } catch (const HostError& error) {
-        Fail(error.what());
+        RecordFault(error.what());
     }
 }
 
@@ -229,14 +230,15 @@ void PanelHost::ElementListUpdate(gauge::ElementHeader* root) {
             const RawValue raw = variables_.Raw(var->token);
             std::memcpy(&var->value, raw.data(), sizeof var->value);
         }
-        const gauge::ValueCallback callback = ElementValueCallback(*record.element);
-        if (callback != nullptr) {
+        // A held element's callback still runs: the module may keep results of it for others.
+        double value = var->value;
+        if (const gauge::ValueCallback callback = ElementValueCallback(*record.element); callback != nullptr) {
             const ModuleFpuScope fpu;
-            record.value = callback(var);
-            if (const auto left = fpu.LeftChanged()) Fail(record.path + ": value callback " + *left);
-        } else {
-            record.value = var->value;
+            value = callback(var);
+            if (const auto left = fpu.LeftChanged()) RecordFault(record.path + ": value callback " + *left);
         }
+        if (record.has_value && ActiveFailure(record.failures, conditions_) == FailureAction::kHold) continue;
+        record.value = value;
         record.has_value = true;
     }
 }
@@ -246,7 +248,7 @@ void PanelHost::ElementListGenerate(gauge::ElementHeader* root, std::uint32_t) {
 void PanelHost::ElementListPlot(gauge::ElementHeader* root) {
     GaugePlacement* placement = ServiceTarget("ElementListPlot", root);
     if (placement == nullptr || placement->elements.empty() || plot_ == nullptr) return;
-    plot_(*placement);
+    plot_(*placement, conditions_);
 }
 
 void PanelHost::ElementListKill(gauge::ElementHeader* root) {
@@ -257,19 +259,19 @@ void PanelHost::ElementListKill(gauge::ElementHeader* root) {
 
 void PanelHost::MouseListInstall(gauge::MouseRect* list, gauge::GaugeHeader* header, gauge::PixelSize* size) {
     if (active_ == nullptr) return Warn("MouseListInstall called outside any gauge routine");
-    if (header != active_->header) return Fail("MouseListInstall: the list is installed for another gauge's header");
+    if (header != active_->header) return RecordFault("MouseListInstall: the list is installed for another gauge's header");
     if (pending_error_) return;  // the element list failed to install; there is no size to read
     // Only the size inside the image record the host stored is read: any other
     // address would be a guess at the module's memory.
     const gauge::ElementHeader* root = active_->Root();
     const auto* image = root->kind == gauge::kStaticImage ? reinterpret_cast<const gauge::StaticImageElement*>(root)->image : nullptr;
     if (image == nullptr || size != &active_->module->ImageRecordFor(root).size)
-        return Fail("MouseListInstall: the size address is not the background's image record plus 4");
+        return RecordFault("MouseListInstall: the size address is not the background's image record plus 4");
     try {
         active_->mouse = MouseAreas(list, *size);
         active_->mouse_installed = true;
     } catch (const HostError& error) {
-        Fail(error.what());
+        RecordFault(error.what());
     }
 }
 
@@ -277,14 +279,14 @@ void PanelHost::MouseListRegister(gauge::MouseRect* list, gauge::GaugeHeader* he
     if (active_ == nullptr) return Warn("MouseListRegister called outside any gauge routine");
     if (pending_error_) return;
     if (!active_->mouse_installed || list != active_->mouse.List() || header != active_->header)
-        return Fail("MouseListRegister: the list was not installed for this gauge");
+        return RecordFault("MouseListRegister: the list was not installed for this gauge");
     active_->mouse_registered = true;
 }
 
 void PanelHost::MouseListUnregister(gauge::MouseRect* list, gauge::GaugeHeader* header) {
     if (active_ == nullptr) return Warn("MouseListUnregister called outside any gauge routine");
     if (list != active_->mouse.List() || header != active_->header)
-        return Fail("MouseListUnregister: the list is not this gauge's");
+        return RecordFault("MouseListUnregister: the list is not this gauge's");
     active_->mouse_registered = false;
 }
 
@@ -295,20 +297,20 @@ void PanelHost::TriggerKeyEvent(std::uint32_t event_id, std::uint32_t value) {
 }
 
 void PanelHost::InitializeVar(gauge::ModuleVar* var) {
-    if (var == nullptr) return Fail("InitializeVar: no variable record given");
+    if (var == nullptr) return RecordFault("InitializeVar: no variable record given");
     const RawValue raw = variables_.Raw(var->token);
     std::memcpy(&var->value, raw.data(), sizeof var->value);
 }
 
 void PanelHost::InitializeVarByName(gauge::ModuleVar* var, const char* name) {
-    if (var == nullptr || name == nullptr) return Fail("InitializeVarByName: no variable record or name given");
+    if (var == nullptr || name == nullptr) return RecordFault("InitializeVarByName: no variable record or name given");
     double* storage = variables_.Named(name);
     var->value_ptr = storage;
     if (storage) var->value = *storage;
 }
 
 void PanelHost::LookupVar(gauge::ModuleVar* var) {
-    if (var == nullptr) return Fail("LookupVar: no variable record given");
+    if (var == nullptr) return RecordFault("LookupVar: no variable record given");
     var->old_value = var->value;
     if (var->token == 0 && var->value_ptr != nullptr) {
         std::memcpy(&var->value, var->value_ptr, sizeof var->value);

@@ -17,6 +17,7 @@
 #include "gauge_plotter.h"
 #include "host_window.h"
 #include "loaded_module.h"
+#include "panel_conditions.h"
 #include "variable_store.h"
 
 namespace host {
@@ -68,11 +69,18 @@ public:
     const HostWindow& Window() const { return window_; }
 
     // The gauge and child area that a click at a panel point would reach: the
-    // topmost live gauge there, and its first child area holding the point
-    // (mapped back into the gauge's own coordinates when it is drawn scaled).
-    ClickResult Target(int panel_x, int panel_y);
+    // topmost live gauge there (of that panel window only, when one is given),
+    // and its first child area holding the point (mapped back into the gauge's
+    // own coordinates when it is drawn scaled).
+    ClickResult Target(int panel_x, int panel_y, std::optional<int> window = {});
     // A left-button press at a panel point, delivered to Target's area while its list is registered.
-    ClickResult Click(int panel_x, int panel_y);
+    ClickResult Click(int panel_x, int panel_y, std::optional<int> window = {});
+
+    // The cockpit's light and the failed keys, which every update and draw from now on takes.
+    const PanelConditions& Conditions() const { return conditions_; }
+    void SetNight(bool night) { conditions_.night = night; }
+    void Fail(std::uint32_t key) { conditions_.failed.insert(key); }
+    void Repair(std::uint32_t key) { conditions_.failed.erase(key); }
 
     VariableStore& Variables() { return variables_; }
     const VariableStore& Variables() const { return variables_; }
@@ -107,7 +115,7 @@ private:
     void CallModule(GaugePlacement& placement, const char* routine, Call&& call);
     // The placement a service call concerns, or NULL after recording why not.
     GaugePlacement* ServiceTarget(const char* service, gauge::ElementHeader* root);
-    void Fail(const std::string& message);
+    void RecordFault(const std::string& message);
     void Warn(const std::string& message);
 
     static PanelHost* current_;
@@ -121,6 +129,7 @@ private:
     std::optional<std::string> pending_error_;
     std::set<int> reported_services_;
     HostWindow window_{HostWindowKind::kSimulator98};
+    PanelConditions conditions_;
 };
 
 // The table every loaded module receives; each slot reaches PanelHost::Current().

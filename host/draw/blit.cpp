@@ -87,8 +87,29 @@ void BlitKeyed(Canvas& target, const Bitmap& picture, int left, int top) {
     }
 }
 
+void BlitKeyedOnto(Canvas& target, const Bitmap& picture, int left, int top, Rgb ground) {
+    const Clip clip = ClipTo(target, picture.width, picture.height, left, top);
+    if (clip.Empty()) return;
+    for (int y = clip.first_y; y < clip.last_y; ++y) {
+        Rgb* to = target.Row(top + y) + left;
+        const Rgb* from = picture.Row(y);
+        for (int x = clip.first_x; x < clip.last_x; ++x) to[x] = from[x] != 0 ? from[x] : ground;
+    }
+}
+
 void CopyCanvas(Canvas& target, const Canvas& source, int left, int top) {
     CopyRows(target, source.pixels.data(), source.width, source.width, source.height, left, top);
+}
+
+void CopyUnclear(Canvas& target, const Canvas& source, int left, int top) {
+    const Clip clip = ClipTo(target, source.width, source.height, left, top);
+    if (clip.Empty()) return;
+    for (int y = clip.first_y; y < clip.last_y; ++y) {
+        Rgb* to = target.Row(top + y) + left;
+        const Rgb* from = source.Row(y);
+        for (int x = clip.first_x; x < clip.last_x; ++x)
+            if (!IsClear(from[x])) to[x] = from[x];
+    }
 }
 
 }  // namespace host

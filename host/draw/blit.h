@@ -31,7 +31,15 @@ void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top);
 // Only the picture's non-black pixels; pure black lets what is below show.
 void BlitKeyed(Canvas& target, const Bitmap& picture, int left, int top);
 
-// A part of a canvas onto another, every pixel: how gauges go onto the panel.
+// Every pixel of the picture, its pure black written as `ground`: a keyed
+// picture over a part of the canvas that is all `ground` (kClear, say), in one pass.
+void BlitKeyedOnto(Canvas& target, const Bitmap& picture, int left, int top, Rgb ground);
+
+// A part of a canvas onto another, every pixel.
 void CopyCanvas(Canvas& target, const Canvas& source, int left, int top);
+
+// A canvas onto another, every pixel but the clear ones: how a gauge drawn at
+// its own size goes onto the panel, exactly.
+void CopyUnclear(Canvas& target, const Canvas& source, int left, int top);
 
 }  // namespace host

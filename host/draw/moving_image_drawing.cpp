@@ -17,7 +17,7 @@ int StripOffset(int strip_height, int window_height, double value, double min_va
     return static_cast<int>(std::lround(t * travel));
 }
 
-void DrawMovingImage(Canvas& target, const Bitmap& strip, const Bitmap& mask, gauge::PixelPoint window, int offset) {
+void DrawMovingImage(Canvas& target, const Bitmap& strip, const Bitmap& mask, gauge::PixelPoint window, int offset, bool black_transparent) {
     const long long left = window.x, top = window.y;
     const int columns = std::min(strip.width, mask.width);
     const int first_x = static_cast<int>(std::clamp<long long>(-left, 0, columns));
@@ -36,7 +36,7 @@ void DrawMovingImage(Canvas& target, const Bitmap& strip, const Bitmap& mask, ga
     const int shift = static_cast<int>(left);
     // A plain black mask (the usual one) is an open window: whole stretches of the strip go through.
     const bool open_window = mask.AllBlack() && strip.HasRuns();
-    const bool solid_strip = open_window && strip.solid;
+    const bool solid_strip = open_window && (strip.solid || !black_transparent);
     for (int y = first_y; y < end_y; ++y) {
         const long long strip_y = static_cast<long long>(offset) + y;
         if (strip_y < 0 || strip_y >= strip_height) continue;
@@ -54,7 +54,7 @@ void DrawMovingImage(Canvas& target, const Bitmap& strip, const Bitmap& mask, ga
         } else {
             const Rgb* shape = mask.Row(y);
             for (int x = first_x; x < end_x; ++x)
-                if (shape[x] == 0 && from[x] != 0) to[shift + x] = from[x];
+                if (shape[x] == 0 && (from[x] != 0 || !black_transparent)) to[shift + x] = from[x];
         }
     }
 }

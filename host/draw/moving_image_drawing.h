@@ -14,8 +14,8 @@ namespace host {
 int StripOffset(int strip_height, int window_height, double value, double min_value, double max_value);
 
 // The window at `window` (gauge coordinates) shows strip rows from `offset`
-// on where the mask is black; black strip pixels are transparent like any
-// element's. Nothing is read outside the strip or the mask.
-void DrawMovingImage(Canvas& target, const Bitmap& strip, const Bitmap& mask, gauge::PixelPoint window, int offset);
+// on where the mask is black; the strip's own black shows what lies below
+// while `black_transparent`. Nothing is read outside the strip or the mask.
+void DrawMovingImage(Canvas& target, const Bitmap& strip, const Bitmap& mask, gauge::PixelPoint window, int offset, bool black_transparent = true);
 
 }  // namespace host

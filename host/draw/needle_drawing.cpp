@@ -49,15 +49,15 @@ double ScaleDirection(std::span<const gauge::NonlinearityPoint> scale, gauge::Pi
     return direction(scale.back());
 }
 
-void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose) {
+void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent) {
     if (picture.width <= 0 || picture.height <= 0 || target.width <= 0 || target.height <= 0) return;
     const gauge::PixelPoint pp = pose.picture_pivot;
     const double own = (pose.tip.x == pp.x && pose.tip.y == pp.y) ? 0.0 : PointDirection(pp, pose.tip);
     const double turn = std::isfinite(pose.direction) ? pose.direction - own : 0.0;
     const double c = std::cos(turn), s = std::sin(turn);
     const double inverse_c = 1.0 / c, inverse_s = 1.0 / s;  // used only where they are finite
-    // Only the part of the picture that is not black can show: its box bounds the work.
-    const bool indexed = picture.HasRuns();
+    // Where black is transparent, only the part of the picture that is not black can show: its box bounds the work.
+    const bool indexed = black_transparent && picture.HasRuns();
     if (indexed && picture.runs.empty()) return;
     const int ink_left = indexed ? picture.first_drawn_column : 0, ink_right = indexed ? picture.end_drawn_column : picture.width;
     const int ink_top = indexed ? picture.first_drawn_row : 0, ink_bottom = indexed ? picture.end_drawn_row : picture.height;
@@ -104,8 +104,10 @@ void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose) {
             const bool inside = (static_cast<std::uint64_t>(fx - left_fixed) < width_limit) & (static_cast<std::uint64_t>(fy - top_fixed) < height_limit);
             const int ix = inside ? static_cast<int>(fx >> 32) : 0, iy = inside ? static_cast<int>(fy >> 32) : 0;
             const Rgb colour = picture.At(ix, iy) & (inside ? ~Rgb{0} : Rgb{0});
-            // Black keeps what is below; the select is arithmetic, so it never mispredicts.
-            const Rgb keep = colour == 0 ? ~Rgb{0} : Rgb{0};
+            // Outside the picture, and a transparent black, keep what is below;
+            // the select is arithmetic, so it never mispredicts.
+            const bool below = !inside | (black_transparent & (colour == 0));
+            const Rgb keep = below ? ~Rgb{0} : Rgb{0};
             row[x] = (row[x] & keep) | colour;
         }
     }

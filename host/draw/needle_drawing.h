@@ -28,7 +28,8 @@ struct NeedlePose {
 };
 
 // Every target pixel is mapped back into the picture (nearest pixel, so no
-// holes); pure black and whatever falls outside the picture are not drawn.
-void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose);
+// holes); whatever falls outside the picture is not drawn, and neither is
+// pure black while `black_transparent`.
+void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent = true);
 
 }  // namespace host

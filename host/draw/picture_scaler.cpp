@@ -27,42 +27,61 @@ std::vector<std::vector<Tap>> Taps(int from, int to) {
     return taps;
 }
 
-std::uint8_t Channel(double value) { return static_cast<std::uint8_t>(std::clamp(value + 0.5, 0.0, 255.0)); }
+CoveringPixel Covering(Rgb colour) {
+    if (IsClear(colour)) return {};
+    return {static_cast<double>((colour >> 16) & 0xFF), static_cast<double>((colour >> 8) & 0xFF), static_cast<double>(colour & 0xFF), 1.0};
+}
+
+void Add(CoveringPixel& sum, const CoveringPixel& pixel, double weight) {
+    sum.red += weight * pixel.red;
+    sum.green += weight * pixel.green;
+    sum.blue += weight * pixel.blue;
+    sum.cover += weight * pixel.cover;
+}
+
+Rgb Channel(double value, int shift) { return static_cast<Rgb>(std::clamp(value + 0.5, 0.0, 255.0)) << shift; }
 
 }  // namespace
 
-Canvas ScalePicture(const Canvas& source, int width, int height) {
-    if (width <= 0 || height <= 0 || source.width <= 0 || source.height <= 0) return Canvas(std::max(width, 0), std::max(height, 0));
-    if (width == source.width && height == source.height) return source;
+CoveringPicture ScalePicture(const Canvas& source, int width, int height) {
+    width = std::max(width, 0), height = std::max(height, 0);
+    CoveringPicture target{width, height, std::vector<CoveringPixel>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
+    if (width == 0 || height == 0 || source.width <= 0 || source.height <= 0) return target;
     const auto columns = Taps(source.width, width);
     const auto rows = Taps(source.height, height);
 
-    // Columns first, into a float image one source row per row.
-    std::vector<double> across(static_cast<std::size_t>(width) * static_cast<std::size_t>(source.height) * 3);
+    // Columns first, one source row per row; then rows. Weighing premultiplied
+    // colour is linear, so the two passes give the area average.
+    std::vector<CoveringPixel> across(static_cast<std::size_t>(width) * static_cast<std::size_t>(source.height));
     for (int y = 0; y < source.height; ++y)
         for (int x = 0; x < width; ++x) {
-            double r = 0, g = 0, b = 0;
-            for (const Tap& tap : columns[static_cast<std::size_t>(x)]) {
-                const Rgb colour = source.At(tap.source, y);
-                r += tap.weight * static_cast<double>((colour >> 16) & 0xFF);
-                g += tap.weight * static_cast<double>((colour >> 8) & 0xFF);
-                b += tap.weight * static_cast<double>(colour & 0xFF);
-            }
-            double* out = &across[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
-            out[0] = r, out[1] = g, out[2] = b;
+            CoveringPixel& sum = across[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            for (const Tap& tap : columns[static_cast<std::size_t>(x)]) Add(sum, Covering(source.At(tap.source, y)), tap.weight);
         }
-
-    Canvas target(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            double r = 0, g = 0, b = 0;
-            for (const Tap& tap : rows[static_cast<std::size_t>(y)]) {
-                const double* in = &across[(static_cast<std::size_t>(tap.source) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
-                r += tap.weight * in[0], g += tap.weight * in[1], b += tap.weight * in[2];
-            }
-            target.At(x, y) = static_cast<Rgb>(Channel(r)) << 16 | static_cast<Rgb>(Channel(g)) << 8 | Channel(b);
+            CoveringPixel& sum = target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            for (const Tap& tap : rows[static_cast<std::size_t>(y)])
+                Add(sum, across[static_cast<std::size_t>(tap.source) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)], tap.weight);
         }
     return target;
+}
+
+void LayOver(Canvas& target, const CoveringPicture& picture, int left, int top) {
+    for (int y = 0; y < picture.height; ++y) {
+        const long long ty = static_cast<long long>(top) + y;
+        if (ty < 0 || ty >= target.height) continue;
+        for (int x = 0; x < picture.width; ++x) {
+            const long long tx = static_cast<long long>(left) + x;
+            const CoveringPixel& pixel = picture.At(x, y);
+            if (tx < 0 || tx >= target.width || pixel.cover <= 0.0) continue;
+            Rgb& below = target.At(static_cast<int>(tx), static_cast<int>(ty));
+            const double rest = std::max(0.0, 1.0 - pixel.cover);
+            below = Channel(pixel.red + rest * static_cast<double>((below >> 16) & 0xFF), 16) |
+                    Channel(pixel.green + rest * static_cast<double>((below >> 8) & 0xFF), 8) |
+                    Channel(pixel.blue + rest * static_cast<double>(below & 0xFF), 0);
+        }
+    }
 }
 
 }  // namespace host

@@ -39,6 +39,17 @@ void CheckNeedle(const gauge::NeedleElement& needle, const std::string& path) {
     }
 }
 
+// The failure list up to its end record (key 0); the host reads it at every update.
+std::vector<gauge::FailureRecord> ReadFailures(const gauge::FailureRecord* list, const std::string& path) {
+    std::vector<gauge::FailureRecord> records;
+    if (list == nullptr) return records;
+    for (int i = 0; list[i].key != 0; ++i) {
+        if (i + 1 >= kMaxFailures) throw HostError(path + ": failure list does not end within " + std::to_string(kMaxFailures) + " records");
+        records.push_back(list[i]);
+    }
+    return records;
+}
+
 struct Walker {
     std::vector<ElementRecord> records;
     std::unordered_set<const gauge::ElementHeader*> seen;
@@ -49,7 +60,7 @@ struct Walker {
         if (!seen.insert(element).second) throw HostError(path + ": element is listed twice in the tree");
         if (records.size() >= static_cast<std::size_t>(kMaxElements)) throw HostError(path + ": more than " + std::to_string(kMaxElements) + " elements");
         if (element->kind == gauge::kNeedle) CheckNeedle(*reinterpret_cast<const gauge::NeedleElement*>(element), path);
-        records.push_back({.element = element, .path = path, .depth = depth});
+        records.push_back({.element = element, .path = path, .depth = depth, .failures = ReadFailures(element->failures, path)});
         if (element->children == nullptr) return;
         int count = 0;
         while (element->children[count] != nullptr) {

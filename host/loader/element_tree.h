@@ -17,13 +17,15 @@ struct ElementRecord {
     int depth = 0;
     // Icon: its pictures by number; moving image: the strip, then the mask; else the one picture.
     std::vector<const Bitmap*> pictures;
+    std::vector<gauge::FailureRecord> failures;  // its failure list, without the end record
     double value = 0.0;  // as of the last update
     bool has_value = false;
 };
 
 // Checks the tree while it walks it: known kinds, children arrays that end
-// within kMaxChildren, no element listed twice, needle scales that are there
-// and ascend. Throws HostError naming the element.
+// within kMaxChildren, failure lists that end within kMaxFailures, no element
+// listed twice, needle scales that are there and ascend. Throws HostError
+// naming the element.
 std::vector<ElementRecord> WalkElementTree(gauge::ElementHeader* root);
 
 const char* ElementKindName(std::uint32_t kind);

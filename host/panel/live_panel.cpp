@@ -24,7 +24,74 @@ std::filesystem::path LivePanel::LoadCopy(const std::filesystem::path& module_fi
 }
 
 void LivePanel::Load() {
-    layout_ = PlacePanel(host_, panel_, finder_, {.skip_failed_gauges = true, .load_from = [this](const std::filesystem::path& file) { return LoadCopy(file); }});
+    layout_ = PlacePanel(host_, panel_, finder_,
+                         {.window = {}, .allow_missing = true, .load_from = [this](const std::filesystem::path& file) { return LoadCopy(file); }});
+    for (const std::string& line : LoadReport()) Note(line);
+    panel_loaded_ = panel_seen_ = PanelStamps();
+}
+
+std::vector<std::string> LivePanel::LoadReport() const {
+    std::vector<std::string> lines;
+    for (const std::string& warning : panel_.warnings) lines.push_back("warning: " + warning);
+    for (const WindowLayout& window : layout_.windows)
+        if (!window.picture_problem.empty()) lines.push_back("warning: " + window.picture_problem);
+    for (const std::string& missing : layout_.Missing()) lines.push_back("placeholder: " + missing);
+    return lines;
+}
+
+std::map<std::filesystem::path, FileStamp> LivePanel::PanelStamps() const {
+    std::map<std::filesystem::path, FileStamp> stamps;
+    stamps[panel_.source] = StampOf(panel_.source);
+    for (const PanelWindow& window : panel_.windows) {
+        if (window.picture.empty()) continue;
+        try {
+            const std::filesystem::path picture = FindPanelPicture(panel_, window);
+            stamps[picture] = StampOf(picture);
+        } catch (const HostError&) {
+            // A picture that is not there yet is looked for again after the next edit of the panel file.
+        }
+    }
+    return stamps;
+}
+
+void LivePanel::TakeDown() {
+    std::vector<GaugePlacement*> placed;
+    for (const WindowLayout& window : layout_.windows)
+        for (const PlacedPanelGauge& gauge : window.gauges)
+            if (gauge.placement != nullptr) placed.push_back(gauge.placement);
+    // Last placed first, as the host takes a panel down.
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        try {
+            host_.Kill(**it);
+            host_.Remove(**it);
+        } catch (const HostError& error) {
+            Note(std::string("warning: ") + error.what());
+        }
+    }
+    layout_ = {};
+}
+
+bool LivePanel::ReloadPanelIfChanged() {
+    const auto now = PanelStamps();
+    const bool settled = now == panel_seen_;
+    panel_seen_ = now;
+    if (now == panel_loaded_ || !settled) return false;
+    // Tried once per change: the next edit tries again.
+    panel_loaded_ = now;
+    PanelFile fresh;
+    try {
+        fresh = ReadPanelFile(panel_.source);
+    } catch (const HostError& error) {
+        panel_error_ = error.what();
+        Note(std::string("panel file not reloaded, the panel stays as it was: ") + error.what());
+        return false;
+    }
+    panel_error_.clear();
+    TakeDown();
+    panel_ = std::move(fresh);
+    Load();
+    Note("reloaded " + std::filesystem::path(panel_.source).filename().string());
+    return true;
 }
 
 std::vector<std::filesystem::path> LivePanel::ReloadChanged() {
@@ -61,22 +128,28 @@ void LivePanel::Reload(const std::filesystem::path& module_file) {
     }
 
     // The old module's gauges come off the panel, remembering where they were in the drawing order.
+    struct Affected {
+        WindowLayout* window;
+        PlacedPanelGauge* gauge;
+        std::size_t index;
+    };
     LoadedModule* old = nullptr;
-    std::vector<std::pair<PlacedPanelGauge*, std::size_t>> affected;
-    for (PlacedPanelGauge& gauge : layout_.gauges) {
-        if (gauge.module_file != module_file) continue;
-        if (gauge.placement != nullptr) {
+    std::vector<Affected> affected;
+    for (WindowLayout& window : layout_.windows)
+        for (PlacedPanelGauge& gauge : window.gauges) {
+            if (gauge.module_file != module_file) continue;
+            if (gauge.placement == nullptr) {
+                affected.push_back({&window, &gauge, host_.Placements().size()});
+                continue;
+            }
             old = gauge.placement->module;
             const auto& all = host_.Placements();
             const auto at = std::find_if(all.begin(), all.end(), [&](const auto& held) { return held.get() == gauge.placement; });
-            affected.emplace_back(&gauge, static_cast<std::size_t>(at - all.begin()));
+            affected.push_back({&window, &gauge, static_cast<std::size_t>(at - all.begin())});
             host_.Kill(*gauge.placement);
             host_.Remove(*gauge.placement);
             gauge.placement = nullptr;
-        } else {
-            affected.emplace_back(&gauge, host_.Placements().size());
         }
-    }
     if (old == nullptr) {
         // Nothing of the old file is on the panel (it was refused): find its module by the copy it was loaded from.
         for (const auto& placement : host_.Placements())
@@ -93,15 +166,16 @@ void LivePanel::Reload(const std::filesystem::path& module_file) {
     watched.copy = copy;
     watched.loaded = watched.seen = stamp;
 
-    std::sort(affected.begin(), affected.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (auto& [gauge, index] : affected) {
+    std::sort(affected.begin(), affected.end(), [](const Affected& a, const Affected& b) { return a.index < b.index; });
+    for (const Affected& each : affected) {
+        PlacedPanelGauge& gauge = *each.gauge;
         try {
-            gauge->placement = &PlacePanelGauge(host_, panel_, *gauge->line, copy);
-            host_.MoveTo(*gauge->placement, index);
-            gauge->problem.clear();
+            gauge.placement = &PlacePanelGauge(host_, panel_, *each.window, *gauge.line, copy);
+            host_.MoveTo(*gauge.placement, each.index);
+            gauge.problem.clear();
         } catch (const HostError& error) {
-            gauge->problem = error.what();
-            if (host_.on_warning) host_.on_warning(gauge->problem + " (gauge left out)");
+            gauge.problem = error.what();
+            Note("placeholder: " + gauge.problem);
         }
     }
     Note("reloaded " + module_file.filename().string());

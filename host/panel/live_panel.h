@@ -1,7 +1,8 @@
-// A panel file's gauges kept on a host while their module files may change:
-// each module is loaded from a private copy, and a module whose file was
-// rebuilt is loaded again and its gauges killed and installed anew, while the
-// host's variables stay as they are.
+// A panel file's windows kept on a host while the files behind them may
+// change: each module is loaded from a private copy, and a module whose file
+// was rebuilt is loaded again and its gauges killed and installed anew; a
+// panel file (or picture) that was edited is read again and every gauge placed
+// anew. The host's variables stay as they are.
 #pragma once
 
 #include <filesystem>
@@ -21,11 +22,21 @@ public:
     LivePanel(const LivePanel&) = delete;
     LivePanel& operator=(const LivePanel&) = delete;
 
-    // Places every gauge; one that cannot be placed is left out with a warning.
+    // Places every window's gauges; one that cannot be placed shows as a
+    // placeholder, a picture that cannot be read leaves its window without it.
     void Load();
     const PanelFile& File() const { return panel_; }
-    gauge::PixelSize Size() const { return layout_.size; }
     const PanelLayout& Layout() const { return layout_; }
+    // What the last load has to say: the file's warnings, pictures not shown, placeholders.
+    std::vector<std::string> LoadReport() const;
+
+    // Reads the panel file again when it, or a picture it names, changed since
+    // it was read and has stayed the same since the last call, and places
+    // every gauge anew from it. A file that cannot be read keeps the panel as
+    // it is, and PanelError says why until an edit reads well. True when the
+    // panel was placed anew.
+    bool ReloadPanelIfChanged();
+    const std::string& PanelError() const { return panel_error_; }
 
     // Reloads the modules whose files changed since they were loaded and have
     // stayed the same since the last call (so that a file being written is not
@@ -46,6 +57,9 @@ private:
 
     std::filesystem::path LoadCopy(const std::filesystem::path& module_file);
     void Note(const std::string& text);
+    void TakeDown();
+    // The panel file and the pictures it names, as they are now.
+    std::map<std::filesystem::path, FileStamp> PanelStamps() const;
 
     PanelHost& host_;
     PanelFile panel_;
@@ -53,6 +67,8 @@ private:
     ModuleCopies copies_;
     PanelLayout layout_;
     std::map<std::filesystem::path, Watched> watched_;  // by the file the panel names
+    std::map<std::filesystem::path, FileStamp> panel_loaded_, panel_seen_;  // the panel's own files as read, and at the last look
+    std::string panel_error_;
 };
 
 }  // namespace host

@@ -1,29 +1,158 @@
 #include "panel_loader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 #include "host_error.h"
 #include "module_finder.h"
 #include "renderer.h"
 
 namespace host {
+namespace {
 
-gauge::PixelSize PanelGaugeSize(const PanelGauge& line, const GaugePlacement& placement) {
-    const gauge::PixelSize own = placement.Size();
-    int width = line.width;
-    if (width == 0) width = placement.header->nominal_width > 0 ? static_cast<int>(placement.header->nominal_width) : own.width;
-    width = std::min(width, kMaxPanelSide);
-    int height = line.height;
-    if (height == 0) height = own.width > 0 ? static_cast<int>(std::lround(static_cast<double>(own.height) * width / own.width)) : own.height;
-    return {width, std::clamp(height, 1, kMaxPanelSide)};
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
-GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const PanelGauge& line, const std::filesystem::path& module_file) {
+int Scaled(int units, double scale) { return static_cast<int>(std::lround(units * scale)); }
+
+// The entry of `folder` named `name` but for case; empty when there is none.
+std::filesystem::path EntryAnyCase(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code error;
+    if (std::filesystem::exists(folder / name, error)) return folder / name;
+    const std::string wanted = Lower(name);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (Lower(entry.path().filename().string()) == wanted) return entry.path();
+    return {};
+}
+
+std::string LineOf(const PanelFile& panel, const PanelGauge& line) { return panel.Where(line.line) + line.Key() + ": "; }
+
+// The window's picture, or a HostError naming the line and why it cannot be shown.
+Bitmap ReadPicture(const PanelFile& panel, const PanelWindow& window, std::filesystem::path& file) {
+    file = FindPanelPicture(panel, window);
+    const std::string where = panel.Where(window.picture_line) + "file=" + window.picture + ": ";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw HostError(where + "cannot open " + file.string());
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+        return DecodeBitmapFile(bytes);
+    } catch (const std::runtime_error& error) {
+        throw HostError(where + file.filename().string() + " " + error.what());
+    }
+}
+
+WindowScale ScaleOf(const PanelWindow& window, const std::optional<Bitmap>& picture) {
+    // Without a picture the window's coordinates are its pixels.
+    if (!picture || window.width <= 0) return {};
+    const double x = static_cast<double>(picture->width) / window.width;
+    return {x, window.height > 0 ? static_cast<double>(picture->height) / window.height : x};
+}
+
+// Where a gauge that could not be placed stands, in pixels: at its width, or a default size.
+Placeholder PlaceholderOf(const PanelGauge& line, const WindowScale& scale) {
+    const int width = line.width > 0 ? line.width : kPlaceholderSide;
+    const int height = line.height > 0 ? line.height : width;
+    return {line.Name(), scale.At(line.at), {std::max(1, scale.X(width)), std::max(1, scale.Y(height))}};
+}
+
+gauge::PixelSize SizeOf(const WindowLayout& layout) {
+    if (layout.picture) return {layout.picture->width, layout.picture->height};
+    gauge::PixelSize extent{0, 0};
+    const auto hold = [&](gauge::PixelPoint at, gauge::PixelSize size) {
+        extent.width = std::max(extent.width, at.x + size.width);
+        extent.height = std::max(extent.height, at.y + size.height);
+    };
+    for (const PlacedPanelGauge& gauge : layout.gauges)
+        if (gauge.placement != nullptr && gauge.placement->Live()) hold(gauge.placement->at, gauge.placement->DrawnSize());
+    for (const Placeholder& placeholder : layout.Placeholders()) hold(placeholder.at, placeholder.size);
+    const PanelWindow& window = *layout.window;
+    return {window.width > 0 ? window.width : std::clamp(extent.width, 1, kMaxPanelSide),
+            window.height > 0 ? window.height : std::clamp(extent.height, 1, kMaxPanelSide)};
+}
+
+}  // namespace
+
+int WindowScale::X(int units) const { return Scaled(units, x); }
+int WindowScale::Y(int units) const { return Scaled(units, y); }
+
+std::vector<Placeholder> WindowLayout::Placeholders() const {
+    std::vector<Placeholder> placeholders;
+    for (const PlacedPanelGauge& gauge : gauges)
+        if (gauge.placement == nullptr) placeholders.push_back(PlaceholderOf(*gauge.line, scale));
+    return placeholders;
+}
+
+PanelScene WindowLayout::Scene() const {
+    return {.size = size,
+            .background = window->background,
+            .picture = picture ? &*picture : nullptr,
+            .placeholders = Placeholders(),
+            .window = window->number};
+}
+
+std::string WindowLayout::Describe() const {
+    std::string text = window->Label() + ": " + std::to_string(size.width) + " x " + std::to_string(size.height);
+    if (const std::string settings = window->SettingsText(); !settings.empty()) text += ", " + settings;
+    if (!window->Visible()) text += " (hidden until called up)";
+    if (!picture_problem.empty()) text += "; no picture: " + picture_problem;
+    return text;
+}
+
+const WindowLayout* PanelLayout::Find(int window) const {
+    for (const WindowLayout& layout : windows)
+        if (layout.window->number == window) return &layout;
+    return nullptr;
+}
+
+std::vector<std::string> PanelLayout::Missing() const {
+    std::vector<std::string> lines;
+    for (const WindowLayout& window : windows)
+        for (const PlacedPanelGauge& gauge : window.gauges)
+            if (gauge.placement == nullptr) lines.push_back(gauge.problem);
+    return lines;
+}
+
+std::filesystem::path FindPanelPicture(const PanelFile& panel, const PanelWindow& window) {
+    std::string written = window.picture;
+    std::replace(written.begin(), written.end(), '\\', '/');
+    const std::filesystem::path relative(written);
+    std::filesystem::path path = relative.is_absolute() ? relative.root_path() : panel.folder;
+    if (path.empty()) path = ".";
+    for (const auto& part : relative.relative_path()) {
+        const std::filesystem::path found = part == ".." || part == "." ? path / part : EntryAnyCase(path, part.string());
+        if (found.empty())
+            throw HostError(panel.Where(window.picture_line) + "file=" + window.picture + ": no such picture (looked for " + (path / part).string() + ")");
+        path = found;
+    }
+    return path;
+}
+
+gauge::PixelSize PanelGaugeSize(const PanelGauge& line, const GaugePlacement& placement, const WindowScale& scale) {
+    const gauge::PixelSize own = placement.Size();
+    // In the window's units first, then onto its pixels.
+    double width = line.width;
+    if (width == 0) width = placement.header->nominal_width > 0 ? static_cast<double>(placement.header->nominal_width) : own.width;
+    width = std::min(width, static_cast<double>(kMaxPanelSide));
+    double height = line.height;
+    if (height == 0) height = own.width > 0 ? static_cast<double>(own.height) * width / own.width : own.height;
+    const auto pixels = [](double units, double per_unit) { return std::clamp(static_cast<int>(std::lround(units * per_unit)), 1, kMaxPanelSide); };
+    return {pixels(width, scale.x), pixels(height, scale.y)};
+}
+
+GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const WindowLayout& window, const PanelGauge& line,
+                                const std::filesystem::path& module_file) {
     try {
         LoadedModule& module = host.Load(module_file);
         try {
-            GaugePlacement& placed = host.Place(module, line.gauge, line.at);
-            placed.shown_size = PanelGaugeSize(line, placed);
+            GaugePlacement& placed = host.Place(module, line.gauge, window.scale.At(line.at));
+            placed.shown_size = PanelGaugeSize(line, placed, window.scale);
+            placed.window = window.window->number;
             return placed;
         } catch (const HostError&) {
             // A gauge whose install was refused does not stay on the panel.
@@ -34,30 +163,42 @@ GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const P
             throw;
         }
     } catch (const HostError& error) {
-        throw HostError(panel.Where(line.line) + "gauge" + (line.number < 10 ? "0" : "") + std::to_string(line.number) + ": " + error.what());
+        throw HostError(LineOf(panel, line) + error.what());
     }
 }
 
 PanelLayout PlacePanel(PanelHost& host, const PanelFile& panel, const ModuleFinder& finder, const PanelLoadOptions& options) {
+    if (options.window) panel.Window(*options.window);  // a window that is not there is named before anything is placed
     PanelLayout layout;
-    for (const PanelGauge& line : panel.gauges) {
-        PlacedPanelGauge& entry = layout.gauges.emplace_back(PlacedPanelGauge{.line = &line});
-        try {
+    for (const PanelWindow& window : panel.windows) {
+        if (options.window && window.number != *options.window) continue;
+        WindowLayout& placed = layout.windows.emplace_back(WindowLayout{.window = &window});
+        if (!window.picture.empty()) {
             try {
-                entry.module_file = finder.Find(line.module, panel.folder);
+                placed.picture = ReadPicture(panel, window, placed.picture_file);
             } catch (const HostError& error) {
-                throw HostError(panel.Where(line.line) + "gauge" + (line.number < 10 ? "0" : "") + std::to_string(line.number) + ": " + error.what());
+                if (!options.allow_missing) throw;
+                placed.picture_problem = error.what();
             }
-            const auto load = options.load_from ? options.load_from(entry.module_file) : entry.module_file;
-            entry.placement = &PlacePanelGauge(host, panel, line, load);
-        } catch (const HostError& error) {
-            if (!options.skip_failed_gauges) throw;
-            entry.problem = error.what();
-            if (host.on_warning) host.on_warning(entry.problem + " (gauge left out)");
         }
+        placed.scale = ScaleOf(window, placed.picture);
+        for (const PanelGauge& line : window.gauges) {
+            PlacedPanelGauge& entry = placed.gauges.emplace_back(PlacedPanelGauge{.line = &line});
+            try {
+                try {
+                    entry.module_file = finder.Find(line.module, panel.folder);
+                } catch (const HostError& error) {
+                    throw HostError(LineOf(panel, line) + error.what());
+                }
+                const auto load = options.load_from ? options.load_from(entry.module_file) : entry.module_file;
+                entry.placement = &PlacePanelGauge(host, panel, placed, line, load);
+            } catch (const HostError& error) {
+                if (!options.allow_missing) throw;
+                entry.problem = error.what();
+            }
+        }
+        placed.size = SizeOf(placed);
     }
-    const gauge::PixelSize extent = PanelExtent(host.Placements());
-    layout.size = {panel.width > 0 ? panel.width : std::max(extent.width, 1), panel.height > 0 ? panel.height : std::max(extent.height, 1)};
     return layout;
 }
 

@@ -34,56 +34,105 @@ void Require(bool condition, const std::string& reason) {
     if (!condition) throw std::runtime_error(reason);
 }
 
-}  // namespace
+// The info header at `at` and what follows it: the size, the row order, the
+// depth and (8 bits) the palette. `depths` says which depths the caller takes.
+struct DibLayout {
+    int width = 0, height = 0;
+    bool bottom_up = true;
+    int depth = 8;
+    std::size_t palette_end = 0;  // where the rows follow when nothing says otherwise
+    std::vector<Rgb> palette;
+};
 
-Bitmap DecodeDib(std::span<const unsigned char> bytes) {
-    const ByteReader in(bytes);
-    Require(in.Has(0, 40), "bitmap is shorter than its 40-byte header");
-    const std::uint32_t header_size = in.U32(0);
+std::string DepthText(std::uint16_t depth) { return std::to_string(depth) + " bits per pixel"; }
+
+DibLayout ReadLayout(const ByteReader& in, std::size_t at, bool true_colour_too) {
+    Require(in.Has(at, 40), "bitmap is shorter than its 40-byte header");
+    const std::uint32_t header_size = in.U32(at);
     Require(header_size == 40 || header_size == 108 || header_size == 124,
-            "bitmap header size " + std::to_string(header_size) + " is not 40, 108 or 124");
-    Require(in.Has(0, header_size), "bitmap is shorter than its header");
-    const std::int32_t width = in.S32(4);
-    const std::int32_t stored_height = in.S32(8);
-    Require(in.U16(12) == 1, "bitmap plane count is not 1");
-    const std::uint16_t depth = in.U16(14);
-    Require(depth == 8, "bitmap has " + std::to_string(depth) + " bits per pixel, not 8");
-    Require(in.U32(16) == 0, "bitmap is compressed (compression " + std::to_string(in.U32(16)) + ")");
-    Require(width > 0 && width <= kMaxBitmapSide, "bitmap width " + std::to_string(width) + " is outside 1 to 4096");
+            "bitmap header size " + std::to_string(header_size) + " is not 40, 108 or 124" + (header_size == 12 ? " (an OS/2 bitmap)" : ""));
+    Require(in.Has(at, header_size), "bitmap is shorter than its header");
+    DibLayout layout;
+    layout.width = in.S32(at + 4);
+    const std::int32_t stored_height = in.S32(at + 8);
+    Require(in.U16(at + 12) == 1, "bitmap plane count is not 1");
+    const std::uint16_t depth = in.U16(at + 14);
+    if (true_colour_too)
+        Require(depth == 8 || depth == 24, "bitmap has " + DepthText(depth) + ", not 8 (palettised) or 24");
+    else
+        Require(depth == 8, "bitmap has " + DepthText(depth) + ", not 8");
+    layout.depth = depth;
+    const std::uint32_t compression = in.U32(at + 16);
+    Require(compression == 0, "bitmap is compressed (compression " + std::to_string(compression) +
+                                  (compression == 1 ? ", RLE8" : compression == 2 ? ", RLE4" : compression == 3 ? ", bit fields" : "") +
+                                  "); only uncompressed bitmaps are read");
+    Require(layout.width > 0 && layout.width <= kMaxBitmapSide, "bitmap width " + std::to_string(layout.width) + " is outside 1 to 4096");
     Require(stored_height != 0 && stored_height >= -kMaxBitmapSide && stored_height <= kMaxBitmapSide,
             "bitmap height " + std::to_string(stored_height) + " is outside 1 to 4096");
-    const bool bottom_up = stored_height > 0;
-    const int height = bottom_up ? stored_height : -stored_height;
+    layout.bottom_up = stored_height > 0;
+    layout.height = layout.bottom_up ? stored_height : -stored_height;
+    layout.palette_end = at + header_size;
+    if (depth != 8) return layout;
 
-    const std::uint32_t colours_used = in.U32(32);
+    const std::uint32_t colours_used = in.U32(at + 32);
     const std::uint32_t palette_size = colours_used == 0 ? 256 : colours_used;
     Require(palette_size <= 256, "bitmap palette of " + std::to_string(colours_used) + " colours is more than 256");
-    const std::size_t palette_at = header_size;
+    const std::size_t palette_at = at + header_size;
     Require(in.Has(palette_at, palette_size * 4), "bitmap palette runs past the end of the resource");
-    std::vector<Rgb> palette(palette_size);
+    layout.palette.resize(palette_size);
     for (std::uint32_t i = 0; i < palette_size; ++i) {
-        const std::size_t at = palette_at + i * 4;
-        palette[i] = (Rgb{in.Byte(at + 2)} << 16) | (Rgb{in.Byte(at + 1)} << 8) | in.Byte(at);
+        const std::size_t entry = palette_at + i * 4;
+        layout.palette[i] = (Rgb{in.Byte(entry + 2)} << 16) | (Rgb{in.Byte(entry + 1)} << 8) | in.Byte(entry);
     }
+    layout.palette_end = palette_at + palette_size * 4;
+    return layout;
+}
 
-    const std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
-    const std::size_t rows_at = palette_at + palette_size * 4;
+// The rows from `rows_at` on, each padded to four bytes.
+Bitmap ReadRows(std::span<const unsigned char> bytes, const DibLayout& layout, std::size_t rows_at) {
+    const ByteReader in(bytes);
+    const int width = layout.width, height = layout.height;
+    const std::size_t bytes_per_pixel = static_cast<std::size_t>(layout.depth / 8);
+    const std::size_t stride = (static_cast<std::size_t>(width) * bytes_per_pixel + 3) & ~std::size_t{3};
     Require(in.Has(rows_at, stride * static_cast<std::size_t>(height)), "bitmap pixel rows run past the end of the resource");
-
     Bitmap bitmap{width, height, std::vector<Rgb>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
+    const std::size_t palette_size = layout.palette.size();
     for (int y = 0; y < height; ++y) {
-        const int stored_row = bottom_up ? height - 1 - y : y;
+        const int stored_row = layout.bottom_up ? height - 1 - y : y;
         const unsigned char* row = bytes.data() + rows_at + static_cast<std::size_t>(stored_row) * stride;
+        Rgb* to = bitmap.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; ++x) {
+            if (bytes_per_pixel == 3) {
+                const unsigned char* pixel = row + static_cast<std::size_t>(x) * 3;  // blue, green, red
+                to[x] = (Rgb{pixel[2]} << 16) | (Rgb{pixel[1]} << 8) | pixel[0];
+                continue;
+            }
             const unsigned char index = row[x];
             if (index >= palette_size)
                 throw std::runtime_error("bitmap pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " +
                                          std::to_string(index) + " past its palette of " + std::to_string(palette_size));
-            bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = palette[index];
+            to[x] = layout.palette[index];
         }
     }
     bitmap.FindRuns();
     return bitmap;
+}
+
+}  // namespace
+
+Bitmap DecodeDib(std::span<const unsigned char> bytes) {
+    const DibLayout layout = ReadLayout(ByteReader(bytes), 0, false);
+    return ReadRows(bytes, layout, layout.palette_end);
+}
+
+Bitmap DecodeBitmapFile(std::span<const unsigned char> bytes) {
+    const ByteReader in(bytes);
+    Require(in.Has(0, 14) && bytes[0] == 'B' && bytes[1] == 'M', "is not a Windows bitmap (it does not begin with 'BM')");
+    const DibLayout layout = ReadLayout(in, 14, true);
+    // The file header says where the rows begin; writers that leave it 0 put them after the palette.
+    const std::uint32_t rows_at = in.U32(10);
+    Require(rows_at == 0 || rows_at >= layout.palette_end, "bitmap rows would begin at byte " + std::to_string(rows_at) + ", inside its header");
+    return ReadRows(bytes, layout, rows_at == 0 ? layout.palette_end : rows_at);
 }
 
 void Bitmap::FindRuns() {

@@ -8,7 +8,8 @@
 
 namespace host {
 
-// 0x00RRGGBB; pure black (0) is the transparent colour of every element but the background.
+// 0x00RRGGBB. Pure black (0) lets what lies below show in an element whose
+// image_flags ask for it.
 using Rgb = std::uint32_t;
 
 // A stretch of one row whose pixels are all drawn (none pure black).
@@ -53,5 +54,11 @@ inline constexpr int kMaxBitmapSide = 4096;
 // palette, then the rows), as a module stores it. Throws std::runtime_error
 // saying what is wrong; never reads outside `bytes`.
 Bitmap DecodeDib(std::span<const unsigned char> bytes);
+
+// Decodes a Windows bitmap file (a panel's picture): the file header, then an
+// uncompressed bitmap of 8 bits through its palette or of 24 bits, rows
+// bottom-up or top-down. Throws std::runtime_error saying what is wrong, and
+// why a bitmap of another kind is refused; never reads outside `bytes`.
+Bitmap DecodeBitmapFile(std::span<const unsigned char> bytes);
 
 }  // namespace host

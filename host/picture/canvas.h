@@ -7,6 +7,12 @@
 
 namespace host {
 
+// A pixel of a gauge's picture where the gauge drew nothing, so that the panel
+// below shows through. No colour has bits above its lowest 24, and a writer
+// that takes the colour's three bytes writes it as black.
+inline constexpr Rgb kClear = 0xFF000000;
+inline constexpr bool IsClear(Rgb pixel) { return pixel == kClear; }
+
 struct Canvas {
     int width = 0;
     int height = 0;

@@ -4,23 +4,25 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "bitmap.h"
 #include "gauge_plotter.h"
+#include "panel_conditions.h"
 
 namespace host {
 
 enum class DrawKind : std::uint8_t {
-    kOpaque,       // a picture, black too (the background)
-    kKeyed,        // a picture without its black pixels (static images, icons)
+    kPicture,      // a picture at its place (static images, icons)
     kNeedle,       // a picture turned about its pivot
     kMovingImage,  // a window onto a strip
 };
 
 struct DrawStep {
-    DrawKind kind = DrawKind::kOpaque;
-    const Bitmap* picture = nullptr;
+    DrawKind kind = DrawKind::kPicture;
+    bool keyed = true;  // the picture's pure black shows what lies below; else it is drawn black
+    const Bitmap* picture = nullptr;  // as it shows: at night an unlit element's is its night picture
     const Bitmap* mask = nullptr;  // moving image
     int x = 0, y = 0;              // top-left corner; a needle's pivot; a moving image's window
     int pivot_x = 0, pivot_y = 0;  // needle: the pivot inside the picture
@@ -44,9 +46,11 @@ struct ElementInputs {
 // What the renderer keeps of a gauge between its draws.
 struct DrawList final : PlotMemo {
     std::vector<ElementInputs> inputs;  // of every element, as of the last draw
+    PanelConditions conditions;         // the light and failures of the last draw
     std::vector<DrawStep> steps;    // what the gauge's picture shows now
     std::vector<DrawStep> planned;  // room to plan the next frame in, one step per element
     bool valid = false;             // false until drawn, and after the picture was replaced
+    std::map<const Bitmap*, Bitmap> night_pictures;  // each picture's night picture, made once it is first needed
 };
 
 }  // namespace host

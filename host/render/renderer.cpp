@@ -8,7 +8,9 @@
 #include "blit.h"
 #include "moving_image_drawing.h"
 #include "needle_drawing.h"
+#include "night_light.h"
 #include "picture_scaler.h"
+#include "placeholder_drawing.h"
 
 namespace host {
 namespace {
@@ -17,8 +19,7 @@ namespace {
 // elsewhere and copied in, or zeroed first, it would cost more than all the
 // rest of an unchanged frame.
 void SetPicture(DrawStep& step, const ElementRecord& record, const Bitmap* picture) {
-    // Only the root is opaque: it is the gauge's background.
-    step.kind = record.depth == 0 ? DrawKind::kOpaque : DrawKind::kKeyed;
+    step.kind = DrawKind::kPicture;
     step.picture = picture;
     step.mask = nullptr;
     step.x = record.element->position.x;
@@ -59,18 +60,30 @@ void SetMovingImage(DrawStep& step, const ElementRecord& record) {
     step.offset = StripOffset(strip.height, mask.height, record.value, moving.min_value, moving.max_value);
 }
 
+const Bitmap* NightPictureOf(DrawList& drawn, const Bitmap* picture) {
+    auto found = drawn.night_pictures.find(picture);
+    if (found == drawn.night_pictures.end()) found = drawn.night_pictures.emplace(picture, NightPicture(*picture)).first;
+    return &found->second;
+}
+
+// Whether an element and everything below it are left out.
+bool LeftOut(const ElementRecord& record, const PanelConditions& conditions) {
+    return (record.element->image_flags & gauge::kImageHidden) != 0 || ActiveFailure(record.failures, conditions) == FailureAction::kUndrawn;
+}
+
 // Fills the first steps of `steps`, which has room for one per element; returns how many.
-std::size_t Plan(const GaugePlacement& placement, std::vector<DrawStep>& steps) {
+std::size_t Plan(const GaugePlacement& placement, const PanelConditions& conditions, DrawList& drawn, std::vector<DrawStep>& steps) {
     std::size_t count = 0;
-    int hidden_below = -1;  // depth of the hidden element whose subtree is being skipped
+    int left_out_below = -1;  // depth of the element whose subtree is being skipped
     for (const ElementRecord& record : placement.elements) {
-        if (hidden_below >= 0 && record.depth > hidden_below) continue;
-        hidden_below = -1;
-        const gauge::ElementHeader& element = *record.element;
-        if (element.image_flags & gauge::kImageHidden) {
-            hidden_below = record.depth;
+        if (left_out_below >= 0 && record.depth > left_out_below) continue;
+        left_out_below = -1;
+        if (LeftOut(record, conditions)) {
+            left_out_below = record.depth;
             continue;
         }
+        const gauge::ElementHeader& element = *record.element;
+        const std::size_t before = count;
         switch (element.kind) {
             case gauge::kStaticImage: SetPicture(steps[count++], record, record.pictures.front()); break;
             case gauge::kIcon: {
@@ -83,25 +96,57 @@ std::size_t Plan(const GaugePlacement& placement, std::vector<DrawStep>& steps) 
             case gauge::kMovingImage: SetMovingImage(steps[count++], record); break;
             default: break;
         }
+        if (count == before) continue;
+        DrawStep& step = steps[before];
+        step.keyed = (element.image_flags & kImageBlackTransparent) != 0;
+        if (conditions.night && (element.image_flags & kImageLit) == 0) step.picture = NightPictureOf(drawn, step.picture);
     }
     return count;
 }
 
 void Carry(Canvas& canvas, const DrawStep& step) {
     switch (step.kind) {
-        case DrawKind::kOpaque: BlitOpaque(canvas, *step.picture, step.x, step.y); break;
-        case DrawKind::kKeyed: BlitKeyed(canvas, *step.picture, step.x, step.y); break;
+        case DrawKind::kPicture:
+            if (step.keyed) BlitKeyed(canvas, *step.picture, step.x, step.y);
+            else BlitOpaque(canvas, *step.picture, step.x, step.y);
+            break;
         case DrawKind::kNeedle:
             DrawNeedle(canvas, *step.picture,
-                       {.pivot = {step.x, step.y}, .picture_pivot = {step.pivot_x, step.pivot_y}, .tip = {step.tip_x, step.tip_y}, .direction = step.direction});
+                       {.pivot = {step.x, step.y}, .picture_pivot = {step.pivot_x, step.pivot_y}, .tip = {step.tip_x, step.tip_y}, .direction = step.direction},
+                       step.keyed);
             break;
-        case DrawKind::kMovingImage: DrawMovingImage(canvas, *step.picture, *step.mask, {step.x, step.y}, step.offset); break;
+        case DrawKind::kMovingImage: DrawMovingImage(canvas, *step.picture, *step.mask, {step.x, step.y}, step.offset, step.keyed); break;
     }
 }
 
 bool CoversCanvas(const DrawStep& step, const Canvas& canvas) {
-    return (step.kind == DrawKind::kOpaque || step.kind == DrawKind::kKeyed) && step.x <= 0 && step.y <= 0 && step.x + step.picture->width >= canvas.width &&
+    return step.kind == DrawKind::kPicture && step.x <= 0 && step.y <= 0 && step.x + step.picture->width >= canvas.width &&
            step.y + step.picture->height >= canvas.height;
+}
+
+// Lays the ground the steps are drawn on and returns how many of the first
+// steps it took in. The picture starts clear, but where its first pictures
+// cover all of it in one colour (a plain black background, say), and a keyed
+// picture over all of such a ground is that picture with the ground for its
+// black (the gear's handle): one pass where there would be two.
+std::size_t LayGround(Canvas& canvas, std::span<const DrawStep> planned) {
+    std::size_t next = 0;
+    Rgb ground = kClear;
+    if (!planned.empty() && CoversCanvas(planned.front(), canvas)) {
+        const DrawStep& first = planned.front();
+        const Bitmap& picture = *first.picture;
+        if (!picture.plain && !first.keyed) return 0;  // an opaque picture over all of it is the ground itself
+        if (picture.plain) {
+            ground = first.keyed && picture.plain_colour == 0 ? kClear : picture.plain_colour;
+            next = 1;
+        }
+    }
+    if (next < planned.size() && planned[next].keyed && CoversCanvas(planned[next], canvas)) {
+        BlitKeyedOnto(canvas, *planned[next].picture, planned[next].x, planned[next].y, ground);
+        return next + 1;
+    }
+    std::fill(canvas.pixels.begin(), canvas.pixels.end(), ground);
+    return next;
 }
 
 // Notes every element's inputs; true when they are what they were.
@@ -138,50 +183,43 @@ DrawList& DrawListOf(GaugePlacement& placement) {
     return list;
 }
 
-bool DrawGauge(GaugePlacement& placement) {
+bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions) {
     DrawList& drawn = DrawListOf(placement);
-    // Cheapest first: nothing the module may change has changed.
-    if (InputsUnchanged(placement, drawn.inputs) && drawn.valid) return false;
+    // Cheapest first: nothing the module may change has changed, and the panel's light and failures have not.
+    const bool same_conditions = drawn.conditions == conditions;
+    if (InputsUnchanged(placement, drawn.inputs) && drawn.valid && same_conditions) return false;
+    if (!same_conditions) drawn.conditions = conditions;
     if (drawn.planned.size() < placement.elements.size()) drawn.planned.resize(placement.elements.size());
-    const std::size_t count = Plan(placement, drawn.planned);
+    const std::size_t count = Plan(placement, conditions, drawn, drawn.planned);
     const auto planned = std::span(drawn.planned).first(count);
     if (drawn.valid && std::ranges::equal(planned, drawn.steps)) return false;
     Canvas& canvas = placement.picture;
-    // What the background does not cover (a hidden background, say) starts
-    // black, and so does all of it under a plain black background.
-    std::size_t next = 0;
-    bool black = true;
-    if (!planned.empty() && planned.front().kind == DrawKind::kOpaque && CoversCanvas(planned.front(), canvas)) {
-        const Bitmap& background = *planned.front().picture;
-        black = background.plain && background.plain_colour == 0;
-        next = black ? 1 : 0;
-    }
-    if (black) {
-        // A keyed picture over all of a black gauge (the gear's handle) is that picture as it stands.
-        if (next < count && planned[next].kind == DrawKind::kKeyed && CoversCanvas(planned[next], canvas)) {
-            BlitOpaque(canvas, *planned[next].picture, planned[next].x, planned[next].y);
-            ++next;
-        } else {
-            std::fill(canvas.pixels.begin(), canvas.pixels.end(), Rgb{0});
-        }
-    }
-    for (const DrawStep& step : planned.subspan(next)) Carry(canvas, step);
+    for (const DrawStep& step : planned.subspan(LayGround(canvas, planned))) Carry(canvas, step);
     drawn.steps.assign(planned.begin(), planned.end());
     drawn.valid = true;
     return true;
 }
 
-Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height, Rgb background) {
-    Canvas panel(width, height, background);
+Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, const PanelScene& scene, const PanelConditions& conditions) {
+    Canvas panel(scene.size.width, scene.size.height, scene.background);
+    if (scene.picture != nullptr) BlitOpaque(panel, *scene.picture, 0, 0);
+    for (const Placeholder& placeholder : scene.placeholders) DrawPlaceholder(panel, placeholder.at, placeholder.size, placeholder.label);
+    if (conditions.night) DimToNight(panel);
     for (const auto& placement : placements) {
-        if (!placement->Live()) continue;
+        if (!placement->Live() || (scene.window && placement->window != *scene.window)) continue;
         const gauge::PixelSize size = placement->DrawnSize();
         if (size.width == placement->picture.width && size.height == placement->picture.height)
-            CopyCanvas(panel, placement->picture, placement->at.x, placement->at.y);
+            CopyUnclear(panel, placement->picture, placement->at.x, placement->at.y);
         else
-            CopyCanvas(panel, ScalePicture(placement->picture, size.width, size.height), placement->at.x, placement->at.y);
+            LayOver(panel, ScalePicture(placement->picture, size.width, size.height), placement->at.x, placement->at.y);
     }
     return panel;
+}
+
+Canvas GaugeAlone(const GaugePlacement& placement) {
+    Canvas alone(placement.picture.width, placement.picture.height);
+    CopyUnclear(alone, placement.picture, 0, 0);
+    return alone;
 }
 
 gauge::PixelSize PanelExtent(const std::vector<std::unique_ptr<GaugePlacement>>& placements) {

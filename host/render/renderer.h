@@ -9,17 +9,22 @@
 #include "canvas.h"
 #include "draw_list.h"
 #include "gauge_placement.h"
+#include "panel_conditions.h"
+#include "panel_scene.h"
 
 namespace host {
 
-// The root background is drawn opaque; in every other element pure black is
-// transparent. An element is drawn before its children, children in array
-// order, each at its own position in gauge coordinates. An element with the
-// hidden flag is left out together with everything below it.
+// An element is drawn before its children, children in array order, each at
+// its own position in gauge coordinates. Its pure black shows what lies below
+// when its image_flags have kImageBlackTransparent, the background's too, and
+// where nothing is drawn the picture stays kClear; without the bit it is
+// opaque. An element with the hidden flag, or whose failure leaves it
+// undrawn, is left out together with everything below it. At night every
+// element without kImageLit is drawn in its night colours.
 // When nothing that the picture depends on changed since the last draw, the
 // picture is kept as it is; returns whether it was drawn anew.
 // This is the plotter a PanelHost is made with.
-bool DrawGauge(GaugePlacement& placement);
+bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions = {});
 
 // How the gauge was last drawn; an empty list before its first draw.
 DrawList& DrawListOf(GaugePlacement& placement);
@@ -29,9 +34,15 @@ DrawList& DrawListOf(GaugePlacement& placement);
 // rounds below 0, or NaN. Modes 1 and 2 always show their first picture.
 std::optional<std::size_t> IconPictureIndex(std::uint32_t mode, std::size_t picture_count, double value);
 
-// Every live gauge's last picture at its panel position and drawn size
-// (scaled by ScalePicture), in placing order, on a canvas of the background colour.
-Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, int width, int height, Rgb background = 0);
+// A panel window as it shows: the scene's colour, its picture, its
+// placeholders, all dimmed at night; then the last picture of every live
+// gauge of the window, in placing order, at its panel position and drawn
+// size. A gauge shown at its own size is copied exactly but for its clear
+// pixels; a scaled one (ScalePicture) is laid over what lies below.
+Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, const PanelScene& scene, const PanelConditions& conditions = {});
+
+// One gauge's last picture on black, at its own size: how a gauge alone is shown.
+Canvas GaugeAlone(const GaugePlacement& placement);
 
 // The smallest panel that holds every live gauge at its drawn size.
 gauge::PixelSize PanelExtent(const std::vector<std::unique_ptr<GaugePlacement>>& placements);

@@ -11,9 +11,10 @@ namespace host {
 RunPictures::RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out)
     : host_(host), output_folder_(std::move(output_folder)), out_(out) {}
 
-void RunPictures::UsePanel(gauge::PixelSize size, Rgb background) {
-    panel_size_ = size;
-    background_ = background;
+void RunPictures::UsePanel(PanelScene scene) {
+    // A scenario's clicks and snapshots take every gauge, those of its own place lines too.
+    scene.window.reset();
+    scene_ = std::move(scene);
 }
 
 std::filesystem::path RunPictures::OutputPath(const std::string& name) const {
@@ -24,10 +25,8 @@ std::filesystem::path RunPictures::OutputPath(const std::string& name) const {
 }
 
 Canvas RunPictures::Panel() const {
-    const gauge::PixelSize extent = PanelExtent(host_.Placements());
-    const int width = panel_size_.width > 0 ? panel_size_.width : extent.width;
-    const int height = panel_size_.height > 0 ? panel_size_.height : extent.height;
-    return ComposePanel(host_.Placements(), width, height, background_);
+    // Without a panel file: a black canvas just large enough for the gauges.
+    return ComposePanel(host_.Placements(), scene_ ? *scene_ : PanelScene{.size = PanelExtent(host_.Placements())}, host_.Conditions());
 }
 
 void RunPictures::Snapshot(const std::string& file) {

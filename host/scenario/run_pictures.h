@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "contact_sheet.h"
 #include "gif_recorder.h"
 #include "panel_host.h"
+#include "panel_scene.h"
 
 namespace host {
 
@@ -19,8 +21,9 @@ class RunPictures {
 public:
     RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out);
 
-    // From a panel file on, pictures take its size and colour.
-    void UsePanel(gauge::PixelSize size, Rgb background);
+    // From a panel file on, pictures show its window: its size, its colour or
+    // picture and its placeholders. The scene's picture must outlive the run.
+    void UsePanel(PanelScene scene);
     // Where an output file goes; its folder is made when missing.
     std::filesystem::path OutputPath(const std::string& name) const;
 
@@ -42,8 +45,7 @@ private:
     const PanelHost& host_;
     std::filesystem::path output_folder_;
     std::ostream& out_;
-    gauge::PixelSize panel_size_{};
-    Rgb background_ = 0;
+    std::optional<PanelScene> scene_;
     GifRecorder recorder_;
     std::filesystem::path record_file_;
     bool recording_ = false;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct RunOptions {
     std::filesystem::path sound_out;      // where what was played is written as WAV; empty for nowhere
     std::filesystem::path values_out;     // where every frame's values are traced; empty for nowhere
     std::filesystem::path panel;          // a panel file placed before the first line, if any
+    std::optional<int> window;            // that panel file's window; its first unless given
+    bool allow_missing = false;           // gauges that cannot be placed show as placeholders, in every panel of the run
     bool model = false;                   // the simulator model runs from the start
     double rate = 0.0;                    // frames per second of virtual time; 0 for the host's own
 };

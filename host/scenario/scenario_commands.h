@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -103,10 +104,26 @@ struct OpenWindow {
     HostWindowKind kind = HostWindowKind::kNone;
 };
 
-// panel FILE.cfg [allow-missing]
+// panel FILE.cfg [window N] [allow-missing]
 struct PlacePanel {
     std::string file;
+    std::optional<int> window;  // the file's first window unless given
     bool allow_missing = false;
+};
+
+// lights night|day
+struct Lights {
+    bool night = false;
+};
+
+// fail KEY
+struct FailKey {
+    std::uint32_t key = 0;
+};
+
+// repair KEY
+struct RepairKey {
+    std::uint32_t key = 0;
 };
 
 // model on [PROFILE]
@@ -158,7 +175,7 @@ struct Sheet {
 };
 
 using Command = std::variant<Place, SetValue, SetFigure, Register, ClickPanel, ClickGauge, RunFrames, Query, Kill, Snapshot, PrintVar,
-                             PrintNamed, Expect, ExpectEvent, ExpectNoEvents, ExpectSounds, OpenWindow, PlacePanel, ModelOn, ModelUnits,
-                             SetRate, Wait, WaitUntil, Record, RecordEnd, Moment, Sheet>;
+                             PrintNamed, Expect, ExpectEvent, ExpectNoEvents, ExpectSounds, OpenWindow, PlacePanel, Lights, FailKey, RepairKey,
+                             ModelOn, ModelUnits, SetRate, Wait, WaitUntil, Record, RecordEnd, Moment, Sheet>;
 
 }  // namespace host::scenario

@@ -1,5 +1,6 @@
 // Carries out a scenario's lines one by one on a fresh panel host, visiting
 // each line's command, and writes what happens to the run's log.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -52,7 +53,7 @@ public:
 
     RunOutcome Run() {
         if (options_.model) StartModel("");
-        if (!options_.panel.empty()) PlacePanelFile(options_.panel, false);
+        if (!options_.panel.empty()) PlacePanelFile(options_.panel, options_.window, false);
         for (const ScenarioLine& line : scenario_.lines) {
             line_ = &line;
             try {
@@ -73,7 +74,20 @@ public:
         out_ << "place " << placed.name << " (" << module.FileName() << ") at " << place.x << ", " << place.y << "\n";
         sound_.ReportDevice(before);
     }
-    void operator()(const scenario::PlacePanel& panel) { PlacePanelFile(Relative(panel.file), panel.allow_missing); }
+    void operator()(const scenario::PlacePanel& panel) { PlacePanelFile(Relative(panel.file), panel.window, panel.allow_missing); }
+    void operator()(const Lights& lights) {
+        host_.SetNight(lights.night);
+        out_ << "lights " << (lights.night ? "night" : "day") << "\n";
+    }
+    void operator()(const FailKey& fail) {
+        host_.Fail(fail.key);
+        out_ << "fail " << fail.key << "\n";
+        ReportFailures(fail.key);
+    }
+    void operator()(const RepairKey& repair) {
+        host_.Repair(repair.key);
+        out_ << "repair " << repair.key << "\n";
+    }
     void operator()(const SetValue& set) { host_.Variables().SetFloat(set.token, set.value); }
     void operator()(const SetFigure& set) { host_.Variables().SetRaw32(set.token, set.figure); }
     void operator()(const Register& named) { host_.Variables().Register(named.name, named.value); }
@@ -188,27 +202,39 @@ private:
         if (late) out_ << "  note: gauges placed before the model did not find the named frequency variables\n";
     }
 
-    void PlacePanelFile(const std::filesystem::path& file, bool allow_missing) {
-        panels_.push_back(std::make_unique<PanelFile>(ReadPanelFile(file)));
-        const PanelFile& panel = *panels_.back();
-        const auto previous_warning = host_.on_warning;
-        host_.on_warning = [this](const std::string& message) { out_ << "  warning: " << message << "\n"; };
-        PanelLayout layout;
-        try {
-            layout = host::PlacePanel(host_, panel, options_.finder, {.skip_failed_gauges = allow_missing, .load_from = {}});
-        } catch (...) {
-            host_.on_warning = previous_warning;
-            throw;
-        }
-        host_.on_warning = previous_warning;
-        pictures_.UsePanel(layout.size, panel.background);
-        out_ << "panel " << file.filename().string() << " (" << layout.size.width << " x " << layout.size.height << ")\n";
-        for (const PlacedPanelGauge& gauge : layout.gauges) {
-            if (gauge.placement == nullptr) continue;
+    void PlacePanelFile(const std::filesystem::path& file, std::optional<int> window, bool allow_missing) {
+        auto panel = std::make_unique<PanelFile>(ReadPanelFile(file));
+        const int number = window ? *window : panel->windows.front().number;
+        auto layout = std::make_unique<PanelLayout>(host::PlacePanel(
+            host_, *panel, options_.finder, {.window = number, .allow_missing = allow_missing || options_.allow_missing, .load_from = {}}));
+        const WindowLayout& shown = layout->windows.front();
+        pictures_.UsePanel(shown.Scene());
+        out_ << "panel " << file.filename().string() << ": " << shown.Describe() << "\n";
+        for (const std::string& warning : panel->warnings) out_ << "  warning: " << warning << "\n";
+        for (const PlacedPanelGauge& gauge : shown.gauges) {
+            if (gauge.placement == nullptr) {
+                out_ << "placeholder " << gauge.line->Name() << ": " << gauge.problem << "\n";
+                continue;
+            }
             const gauge::PixelSize size = gauge.placement->DrawnSize();
             out_ << "place " << gauge.placement->name << " (" << gauge.placement->module->FileName() << ") at " << gauge.placement->at.x << ", "
                  << gauge.placement->at.y << ", " << size.width << " x " << size.height << "\n";
         }
+        panels_.push_back(std::move(panel));
+        layouts_.push_back(std::move(layout));
+    }
+
+    // Which elements of the panel list the key, and what each does while it is failed.
+    void ReportFailures(std::uint32_t key) {
+        const PanelConditions failed{.night = false, .failed = {key}};
+        int count = 0;
+        for (const auto& placement : host_.Placements())
+            for (const ElementRecord& record : placement->elements) {
+                if (!std::ranges::any_of(record.failures, [&](const gauge::FailureRecord& failure) { return failure.key == key; })) continue;
+                out_ << "  " << placement->name << " " << record.path << ": " << FailureActionName(ActiveFailure(record.failures, failed)) << "\n";
+                ++count;
+            }
+        if (count == 0) out_ << "  no element lists key " << key << "\n";
     }
 
     void RunFrameCount(int count) {
@@ -244,6 +270,7 @@ private:
     FrameRunner frames_;
     std::unique_ptr<SimModel> model_;  // after host_: it stops listening before the host goes
     std::vector<std::unique_ptr<PanelFile>> panels_;
+    std::vector<std::unique_ptr<PanelLayout>> layouts_;  // the windows' pictures the snapshots show
     RunPictures pictures_;
     RunSound sound_;
     std::unique_ptr<ValueTrace> value_trace_;

@@ -1,6 +1,7 @@
 #include "scenario_verbs.h"
 
 #include "expectation_lines.h"
+#include "panel_file.h"
 #include "virtual_clock.h"
 
 namespace host::scenario {
@@ -91,9 +92,41 @@ Command ParseWindow(const LineWords& words, const Verb& verb) {
     return OpenWindow{*kind};
 }
 
+// panel FILE.cfg, then "window N" and "allow-missing" in either order, each at most once.
 Command ParsePanel(const LineWords& words, const Verb& verb) {
-    if (!(words.Size() == 2 || (words.Size() == 3 && words[2] == "allow-missing"))) throw LineError{Expected(verb)};
-    return PlacePanel{std::string(words[1]), words.Size() == 3};
+    if (words.Size() < 2) throw LineError{Expected(verb)};
+    PlacePanel panel{.file = std::string(words[1])};
+    for (std::size_t i = 2; i < words.Size(); ++i) {
+        if (words[i] == "allow-missing" && !panel.allow_missing) {
+            panel.allow_missing = true;
+        } else if (words[i] == "window" && !panel.window && i + 1 < words.Size()) {
+            panel.window = static_cast<int>(WholeWord(words[++i], "window", {0, kLastWindowNumber}));
+        } else {
+            throw LineError{Expected(verb)};
+        }
+    }
+    return panel;
+}
+
+Command ParseLights(const LineWords& words, const Verb& verb) {
+    if (words.Size() != 2 || (words[1] != "night" && words[1] != "day")) throw LineError{Expected(verb)};
+    return Lights{words[1] == "night"};
+}
+
+std::uint32_t FailureKey(std::string_view word) {
+    const std::uint32_t key = FigureWord(word, "failure key");
+    if (key == 0) throw LineError{"failure key 0 ends a failure list; keys are 1 or more"};
+    return key;
+}
+
+Command ParseFail(const LineWords& words, const Verb& verb) {
+    Need(words, 2, 2, verb);
+    return FailKey{FailureKey(words[1])};
+}
+
+Command ParseRepair(const LineWords& words, const Verb& verb) {
+    Need(words, 2, 2, verb);
+    return RepairKey{FailureKey(words[1])};
 }
 
 Command ParseModel(const LineWords& words, const Verb& verb) {
@@ -174,8 +207,12 @@ const std::vector<Verb>& Table() {
          {{"place MODULE[!GAUGE] at X Y [as NAME]", "load a module and place its gauge (the first unless named) at panel point X, Y"}},
          ParsePlace},
         {"panel",
-         {{"panel FILE.cfg [allow-missing]", "place every gauge of a panel file; allow-missing leaves out one that cannot be placed"}},
+         {{"panel FILE.cfg [window N] [allow-missing]",
+           "place the gauges of a panel file's window N (its first unless given); allow-missing shows one that cannot be placed as a placeholder"}},
          ParsePanel},
+        {"lights", {{"lights night|day", "night dims the panel and every element that is not lit; day, as at the start, shows all as drawn"}}, ParseLights},
+        {"fail", {{"fail KEY", "fail a failure key (1: the instruments' electrical power): elements that list it take their action"}}, ParseFail},
+        {"repair", {{"repair KEY", "repair a failed key"}}, ParseRepair},
         {"set",
          {{"set TOKEN VALUE", "set a simulator variable to a 64-bit float"},
           {"set TOKEN bcd FIGURE", "set a variable to a raw 32-bit figure, such as a BCD frequency"}},

@@ -35,9 +35,10 @@ Rect AreaOnPanel(const GaugePlacement& placement, const Rect& bounds) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, int zoom, int left, int top) {
+void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, int zoom, int left, int top,
+                      std::optional<int> window) {
     for (const auto& placement : placements) {
-        if (!placement->Live() || !placement->mouse_installed) continue;
+        if (!placement->Live() || !placement->mouse_installed || (window && placement->window != *window)) continue;
         for (const MouseArea& area : placement->mouse.Areas()) {
             const Rect on_panel = AreaOnPanel(*placement, area.bounds);
             const Rect rect{left + on_panel.x * zoom, top + on_panel.y * zoom, on_panel.width * zoom, on_panel.height * zoom};

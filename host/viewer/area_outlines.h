@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "canvas.h"
@@ -11,8 +12,10 @@
 
 namespace host {
 
-// `zoom`: panel pixels are zoom x zoom pixels of `canvas`, the panel's corner at (left, top).
-void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, int zoom, int left = 0, int top = 0);
+// `zoom`: panel pixels are zoom x zoom pixels of `canvas`, the panel's corner at
+// (left, top). Only the gauges of panel window `window`, when one is given.
+void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, int zoom, int left = 0, int top = 0,
+                      std::optional<int> window = {});
 
 // The colour of an area's outline at a nesting depth.
 Rgb OutlineColour(int depth, bool child);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 #include "area_outlines.h"
 #include "hex.h"
@@ -23,6 +24,10 @@ constexpr Rgb kHeading = 0x40D0FF;
 constexpr Rgb kChanged = 0xFFD040;
 constexpr Rgb kSelected = 0x2C3E50;
 constexpr Rgb kButton = 0x34495E;
+constexpr Rgb kFailed = 0x8E2B22;
+constexpr Rgb kOffPanel = 0x0C0D0E;       // the room a smaller window leaves
+constexpr Rgb kErrorBack = 0x5A1410;
+constexpr Rgb kErrorText = 0xFFE0D8;
 constexpr double kSpeeds[] = {0.25, 0.5, 1, 2, 4, 8, 16};
 constexpr std::size_t kLogLines = 200;
 
@@ -30,6 +35,15 @@ std::string Fixed(double value, int decimals) {
     char text[48];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+// Every failure key the gauges on the panel name, for the side bar's buttons.
+std::set<std::uint32_t> FailureKeys(const PanelHost& host) {
+    std::set<std::uint32_t> keys;
+    for (const auto& placement : host.Placements())
+        for (const ElementRecord& record : placement->elements)
+            for (const gauge::FailureRecord& failure : record.failures) keys.insert(failure.key);
+    return keys;
 }
 
 void FillRect(Canvas& canvas, const Rect& rect, Rgb colour) {
@@ -66,6 +80,8 @@ ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, VirtualClock& cloc
         Log(note);
         Output(note);
     };
+    // What the panel's first load had to say, before the screen listened.
+    for (const std::string& line : panel_.LoadReport()) Log(line);
 }
 
 ViewerScreen::~ViewerScreen() {
@@ -98,32 +114,75 @@ void ViewerScreen::Frame() {
     }
 }
 
-void ViewerScreen::CheckModules() { panel_.ReloadChanged(); }
+void ViewerScreen::CheckFiles() {
+    panel_.ReloadChanged();
+    if (panel_.ReloadPanelIfChanged()) shown_window_ = std::min(shown_window_, panel_.Layout().windows.size() - 1);
+}
+
+const WindowLayout& ViewerScreen::ShownWindow() const { return panel_.Layout().windows.at(std::min(shown_window_, panel_.Layout().windows.size() - 1)); }
+
+void ViewerScreen::ShowNextWindow(int step) {
+    const auto count = static_cast<int>(panel_.Layout().windows.size());
+    shown_window_ = static_cast<std::size_t>(((static_cast<int>(shown_window_) + step) % count + count) % count);
+    Log("window " + ShownWindow().Describe());
+}
+
+gauge::PixelSize ViewerScreen::PanelArea() const {
+    gauge::PixelSize area{1, 1};
+    for (const WindowLayout& window : panel_.Layout().windows) area = {std::max(area.width, window.size.width), std::max(area.height, window.size.height)};
+    return area;
+}
+
+bool ViewerScreen::OnShownWindow(int x, int y) const {
+    const gauge::PixelSize size = ShownWindow().size;
+    return x >= 0 && y >= 0 && x < size.width * options_.zoom && y < size.height * options_.zoom;
+}
 
 gauge::PixelSize ViewerScreen::WindowSize() const {
-    const gauge::PixelSize panel = panel_.Size();
+    const gauge::PixelSize panel = PanelArea();
     const int text = options_.zoom >= 2 ? 2 : 1;
     const int sidebar = options_.sidebar ? kSidebarColumns * kGlyphAdvance * text + 16 : 0;
-    const int sidebar_height = options_.sidebar ? 44 * kTextLineHeight * text : 0;
+    const int sidebar_height = options_.sidebar ? 48 * kTextLineHeight * text : 0;
     return {panel.width * options_.zoom + sidebar, std::max(panel.height * options_.zoom, sidebar_height)};
 }
 
-Canvas ViewerScreen::PanelPicture() const {
-    const gauge::PixelSize size = panel_.Size();
-    return ComposePanel(host_.Placements(), size.width, size.height, panel_.File().background);
-}
+Canvas ViewerScreen::PanelPicture() const { return ComposePanel(host_.Placements(), ShownWindow().Scene(), host_.Conditions()); }
 
 Canvas ViewerScreen::Render() {
     const gauge::PixelSize window = WindowSize();
     Canvas canvas(window.width, window.height, kSidebarBack);
+    const gauge::PixelSize area = PanelArea();
     const Canvas panel = PanelPicture();
     const int zoom = options_.zoom;
-    for (int y = 0; y < panel.height * zoom; ++y)
-        for (int x = 0; x < panel.width * zoom; ++x) canvas.At(x, y) = panel.At(x / zoom, y / zoom);
-    if (options_.outlines) DrawAreaOutlines(canvas, host_.Placements(), zoom);
+    for (int y = 0; y < area.height * zoom; ++y)
+        for (int x = 0; x < area.width * zoom; ++x) {
+            const int px = x / zoom, py = y / zoom;
+            canvas.At(x, y) = panel.Inside(px, py) ? panel.At(px, py) : kOffPanel;
+        }
+    if (options_.outlines) DrawAreaOutlines(canvas, host_.Placements(), zoom, 0, 0, ShownWindow().window->number);
+    DrawPanelError(canvas);
     buttons_.clear();
-    if (options_.sidebar) DrawSidebar(canvas, panel.width * zoom + 8);
+    if (options_.sidebar) DrawSidebar(canvas, area.width * zoom + 8);
     return canvas;
+}
+
+// A panel file edit that could not be read: the panel stays, and says why over its top.
+void ViewerScreen::DrawPanelError(Canvas& canvas) const {
+    const std::string& error = panel_.PanelError();
+    if (error.empty()) return;
+    const int width = PanelArea().width * options_.zoom;
+    const int columns = std::max(1, (width - 8) / kGlyphAdvance);
+    std::vector<std::string> lines{"panel file not reloaded:"};
+    for (std::size_t at = 0; at < error.size(); at += static_cast<std::size_t>(columns)) lines.push_back(error.substr(at, static_cast<std::size_t>(columns)));
+    FillRect(canvas, {0, 0, width, static_cast<int>(lines.size()) * kTextLineHeight + 6}, kErrorBack);
+    for (std::size_t i = 0; i < lines.size(); ++i) DrawText(canvas, 4, 3 + static_cast<int>(i) * kTextLineHeight, lines[i], kErrorText);
+}
+
+void ViewerScreen::ToggleFailure(std::uint32_t key) {
+    const bool failed = host_.Conditions().failed.contains(key);
+    if (failed) host_.Repair(key);
+    else host_.Fail(key);
+    Log((failed ? "repair " : "fail ") + std::to_string(key));
 }
 
 void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
@@ -159,6 +218,25 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
              kDim);
         next_line();
     }
+    {
+        const WindowLayout& shown = ShownWindow();
+        const std::size_t count = panel_.Layout().windows.size();
+        const std::string label = "window " + std::to_string(shown_window_ + 1) + "/" + std::to_string(count) + ": " + shown.window->Label() +
+                                  (shown.window->Visible() ? "" : " (hidden)");
+        button(0, label.substr(0, kSidebarColumns - 1), [this] { ShowNextWindow(+1); });
+        next_line();
+        int column = button(0, host_.Conditions().night ? "lights: night" : "lights: day", [this] { Key(ViewerKey::kChar, 'l'); });
+        for (const std::uint32_t key : FailureKeys(host_)) {
+            const bool failed = host_.Conditions().failed.contains(key);
+            const std::string text = (failed ? "repair " : "fail ") + std::to_string(key);
+            const Rect rect{left + column * advance - 2, y - 2, static_cast<int>(text.size()) * advance + 2, line_height};
+            FillRect(canvas, rect, failed ? kFailed : kButton);
+            DrawText(canvas, left + column * advance, y, text, kText, scale);
+            buttons_.push_back({rect, [this, key] { ToggleFailure(key); }});
+            column += static_cast<int>(text.size()) + 1;
+        }
+        next_line();
+    }
     int column = button(0, options_.outlines ? "areas: on" : "areas: off", [this] { options_.outlines = !options_.outlines; });
     column = button(column, options_.record_clicks ? "record: on" : "record: off", [this] { options_.record_clicks = !options_.record_clicks; });
     button(column, "help", [this] { show_help_ = !show_help_; });
@@ -166,7 +244,8 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
     if (show_help_) {
         for (const char* help : {"up/down pick a variable, left/right step it", "  (shift: ten steps), enter: type a value",
                                  "pgup/pgdn: altitude +-10 m (manual flight)", "p flight  r restart  u units  space pause",
-                                 "[ ] speed  o areas  c record clicks", "v variables  e events", "s screenshot  q or esc quit"}) {
+                                 "[ ] speed  o areas  c record clicks", "tab or w: next window (shift: back)", "l lights (day, night)",
+                                 "v variables  e events", "s screenshot  q or esc quit"}) {
             text(0, help, kDim);
             next_line();
         }
@@ -225,9 +304,7 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
 std::string ViewerScreen::EntryKey(const CatalogueEntry& entry) const { return entry.token ? std::to_string(entry.token) : entry.name; }
 
 void ViewerScreen::MouseDown(int x, int y) {
-    const gauge::PixelSize panel = panel_.Size();
-    const int zoom = options_.zoom;
-    if (x >= 0 && y >= 0 && x < panel.width * zoom && y < panel.height * zoom) return ClickPanel(x / zoom, y / zoom);
+    if (OnShownWindow(x, y)) return ClickPanel(x / options_.zoom, y / options_.zoom);
     // The last button drawn under the point wins: the step buttons lie over their row.
     for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) {
         if (!it->rect.Contains(x, y)) continue;
@@ -238,10 +315,11 @@ void ViewerScreen::MouseDown(int x, int y) {
 }
 
 void ViewerScreen::ClickPanel(int panel_x, int panel_y) {
-    const ClickResult target = host_.Target(panel_x, panel_y);
+    const int window = ShownWindow().window->number;
+    const ClickResult target = host_.Target(panel_x, panel_y, window);
     if (options_.record_clicks) RecordClick(panel_x, panel_y, target);
     try {
-        host_.Click(panel_x, panel_y);
+        host_.Click(panel_x, panel_y, window);
     } catch (const HostError& error) {
         Log(std::string("error: ") + error.what());
         Output(std::string("gauge-host: ") + error.what());
@@ -267,10 +345,8 @@ void ViewerScreen::RecordClick(int panel_x, int panel_y, const ClickResult& targ
 }
 
 int ViewerScreen::CursorAt(int x, int y) const {
-    const gauge::PixelSize panel = panel_.Size();
-    const int zoom = options_.zoom;
-    if (x < 0 || y < 0 || x >= panel.width * zoom || y >= panel.height * zoom) return kArrowCursor;
-    const ClickResult target = host_.Target(x / zoom, y / zoom);
+    if (!OnShownWindow(x, y)) return kArrowCursor;
+    const ClickResult target = host_.Target(x / options_.zoom, y / options_.zoom, ShownWindow().window->number);
     if (target.area == nullptr || !target.placement->mouse_registered) return kArrowCursor;
     return target.area->rect->cursor;
 }
@@ -333,6 +409,7 @@ void ViewerScreen::Key(ViewerKey key, char c, bool shift) {
             if (model_) model_->NudgeAltitude((key == ViewerKey::kPageUp ? 10.0 : -10.0) * (shift ? 10 : 1));
             return;
         case ViewerKey::kBackspace: return;
+        case ViewerKey::kTab: return ShowNextWindow(shift ? -1 : +1);
         case ViewerKey::kChar: break;
     }
     switch (std::tolower(static_cast<unsigned char>(c))) {
@@ -343,6 +420,11 @@ void ViewerScreen::Key(ViewerKey key, char c, bool shift) {
         case 'e': options_.events = !options_.events; break;
         case 'h': show_help_ = !show_help_; break;
         case 's': Screenshot(); break;
+        case 'w': ShowNextWindow(shift ? -1 : +1); break;
+        case 'l':
+            host_.SetNight(!host_.Conditions().night);
+            Log(std::string("lights ") + (host_.Conditions().night ? "night" : "day"));
+            break;
         case ' ': paused_ = !paused_; break;
         case 'p':
             if (model_) model_->CycleFlight();

@@ -26,7 +26,7 @@ namespace host {
 class SimModel;
 class LiveFeed;
 
-enum class ViewerKey { kChar, kUp, kDown, kLeft, kRight, kEnter, kEscape, kBackspace, kPageUp, kPageDown };
+enum class ViewerKey { kChar, kUp, kDown, kLeft, kRight, kEnter, kEscape, kBackspace, kPageUp, kPageDown, kTab };
 
 struct ViewerOptions {
     int zoom = 2;  // window pixels per panel pixel, each way
@@ -56,13 +56,16 @@ public:
 
     // One frame of virtual time: the model moves on, the feed is read, every gauge runs.
     void Frame();
-    // Reloads the modules whose files were rebuilt.
-    void CheckModules();
+    // Reloads the modules whose files were rebuilt, and the panel when its file or a picture of it was edited.
+    void CheckFiles();
 
     gauge::PixelSize WindowSize() const;
     Canvas Render();
-    // The panel alone, as the gauges last drew it, at its own size.
+    // The window of the panel on show alone, as its gauges last drew it, at its own size.
     Canvas PanelPicture() const;
+    // The panel window on show (every window of the file can be, hidden ones too).
+    const WindowLayout& ShownWindow() const;
+    void ShowNextWindow(int step);
 
     void MouseDown(int x, int y);
     int CursorAt(int x, int y) const;
@@ -85,6 +88,11 @@ private:
 
     void Output(const std::string& line);
     void ClickPanel(int panel_x, int panel_y);
+    // Room for the largest window of the panel, in panel pixels.
+    gauge::PixelSize PanelArea() const;
+    bool OnShownWindow(int x, int y) const;
+    void DrawPanelError(Canvas& canvas) const;
+    void ToggleFailure(std::uint32_t key);
     void RecordClick(int panel_x, int panel_y, const ClickResult& target);
     void DrawSidebar(Canvas& canvas, int left);
     void Select(int step);
@@ -115,6 +123,7 @@ private:
     std::string typed_;
     std::map<std::string, std::pair<std::string, long long>> shown_values_;  // last text and the frame it changed
     int screenshots_ = 0;
+    std::size_t shown_window_ = 0;  // index into the layout's windows
 };
 
 inline constexpr int kSidebarColumns = 50;  // characters

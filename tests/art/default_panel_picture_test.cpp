@@ -102,7 +102,7 @@ protected:
     }
 
     static const host::GaugePlacement& Gauge(std::string_view name) {
-        for (const auto& placed : layout_->gauges)
+        for (const auto& placed : layout_->windows.front().gauges)
             if (placed.placement && name == placed.placement->header->name) return *placed.placement;
         throw std::runtime_error("the default panel has no " + std::string(name));
     }
@@ -121,9 +121,9 @@ std::unique_ptr<host::PanelLayout> DefaultPanelPicture::layout_;
 std::unique_ptr<art::RgbImage> DefaultPanelPicture::picture_;
 
 TEST_F(DefaultPanelPicture, IsThePanelsSizeAndHoldsEveryGauge) {
-    EXPECT_EQ(picture_->width(), layout_->size.width);
-    EXPECT_EQ(picture_->height(), layout_->size.height);
-    for (const auto& placed : layout_->gauges) {
+    EXPECT_EQ(picture_->width(), layout_->windows.front().size.width);
+    EXPECT_EQ(picture_->height(), layout_->windows.front().size.height);
+    for (const auto& placed : layout_->windows.front().gauges) {
         ASSERT_NE(placed.placement, nullptr) << placed.problem;
         const host::GaugePlacement& g = *placed.placement;
         EXPECT_LE(g.at.x + g.DrawnSize().width, picture_->width()) << g.name;

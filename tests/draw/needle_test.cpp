@@ -97,7 +97,7 @@ protected:
     }
 
     static constexpr Rgb kDialColour = 0x202020;
-    gauge::NeedleElement needle_ = {.header = {.kind = gauge::kNeedle, .bitmap_id = 0x2000, .position = kPivot, .offset = {1, 2}},
+    gauge::NeedleElement needle_ = {.header = {.kind = gauge::kNeedle, .bitmap_id = 0x2000, .position = kPivot, .offset = {1, 2}, .image_flags = 0x4003},
                                     .tip = {49, 2},
                                     .scale = kDial,
                                     .scale_size = 12,

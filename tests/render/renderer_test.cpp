@@ -6,8 +6,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 #include "drawn_tree.h"
+#include "night_light.h"
 #include "renderer.h"
 
 namespace {
@@ -18,6 +20,7 @@ using testing_support::DrawnTree;
 using testing_support::Plain;
 
 constexpr Rgb g = 0x101010;  // the background's colour
+constexpr std::uint32_t kKeyed = host::kImageBlackTransparent;
 
 std::vector<Rgb> Rows(std::initializer_list<std::initializer_list<Rgb>> rows) {
     std::vector<Rgb> out;
@@ -45,16 +48,18 @@ protected:
         tree.Install(&background_.header);
     }
 
-    gauge::StaticImageElement c_ = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x3000, .position = {1, 2}}};
+    gauge::StaticImageElement c_ = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x3000, .position = {1, 2}, .image_flags = kKeyed}};
     ElementHeader* a_children_[2] = {&c_.header, nullptr};
-    gauge::StaticImageElement a_ = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x2000, .position = {1, 1}, .children = a_children_}};
-    gauge::StaticImageElement b_ = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x4000, .position = {3, 2}}};
+    gauge::StaticImageElement a_ = {
+        .header = {.kind = gauge::kStaticImage, .bitmap_id = 0x2000, .position = {1, 1}, .children = a_children_, .image_flags = kKeyed}};
+    gauge::StaticImageElement b_ = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x4000, .position = {3, 2}, .image_flags = kKeyed}};
     ElementHeader* children_[3] = {&a_.header, &b_.header, nullptr};
-    gauge::StaticImageElement background_ = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x1000, .children = children_, .image_flags = 0x4003}};
+    // The frequency setter's flags: an opaque background.
+    gauge::StaticImageElement background_ = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x1000, .children = children_, .image_flags = 0x2}};
     DrawnTree tree;
 };
 
-TEST_F(DrawOrder, ElementsBeforeChildrenInArrayOrderAtGaugePositionsBlackTransparentButTheBackground) {
+TEST_F(DrawOrder, ElementsBeforeChildrenInArrayOrderAtGaugePositionsTheirBlackTransparent) {
     ASSERT_TRUE(tree.Draw());
     // A's black corner shows the background; A's child C lies at its own gauge
     // position over A; B, drawn after A's subtree, lies over A.
@@ -77,11 +82,24 @@ TEST_F(DrawOrder, HiddenElementIsLeftOutWithItsSubtreeAndTheOpaqueBackgroundWipe
     EXPECT_EQ(tree.Picture().At(2, 1), 0xA2u);
 }
 
-TEST_F(DrawOrder, HiddenBackgroundLeavesTheGaugeBlack) {
+TEST_F(DrawOrder, HiddenBackgroundLeavesTheGaugeClear) {
     tree.Draw();
     background_.header.image_flags |= gauge::kImageHidden;
     ASSERT_TRUE(tree.Draw());
-    ExpectPicture(tree.Picture(), std::vector<Rgb>(24, 0), "background hidden");
+    ExpectPicture(tree.Picture(), std::vector<Rgb>(24, host::kClear), "background hidden");
+}
+
+// With bit 0x1 the background's own black is clear as well (the altimeter, the
+// gear handle, the switches): the panel shows there, and through its children's black.
+TEST_F(DrawOrder, ABackgroundWithTransparentBlackLeavesItClear) {
+    background_.header.image_flags = 0x4001;
+    ASSERT_TRUE(tree.Draw());
+    ExpectPicture(tree.Picture(),
+                  Rows({{g, g, g, g, g, g}, {g, g, 0xA2, 0xA3, g, g}, {g, 0xC0, 0xA5, 0xB0, 0xB1, g}, {g, g, g, g, g, g}}), "all shown");
+    a_.header.image_flags |= gauge::kImageHidden;
+    ASSERT_TRUE(tree.Draw());
+    EXPECT_EQ(tree.Picture().At(2, 1), host::kClear);
+    EXPECT_EQ(tree.Picture().At(1, 1), g);
 }
 
 TEST_F(DrawOrder, PicturesPartlyOffTheGaugeAreClipped) {
@@ -92,30 +110,127 @@ TEST_F(DrawOrder, PicturesPartlyOffTheGaugeAreClipped) {
     ExpectPicture(tree.Picture(), Rows({{0xA6, g, g, g, g, g}, {g, g, 0, g, g, g}, {g, g, g, g, g, g}, {g, g, g, g, g, 0xB0}}), "clipped");
 }
 
-// Over a plain black background a picture that covers the gauge may be
-// copied as it stands; one that does not must leave black around it.
-TEST(BlackBackground, PicturesOverItKeepTheirBlackAndLeaveBlackAround) {
+// Over a plain background a picture that covers the gauge may be copied in
+// one pass; one that does not must leave the ground around it. An opaque
+// black background is black ground, a transparent one clear ground.
+TEST(PlainBackground, PicturesOverItKeepTheGroundForTheirBlackAndAroundThem) {
     const Rgb r = 0xFF0000, b = 0x0000FF;
-    for (const gauge::PixelPoint at : {gauge::PixelPoint{0, 0}, gauge::PixelPoint{1, 0}, gauge::PixelPoint{-1, 0}}) {
-        gauge::IconElement cover = {.header = {.kind = gauge::kIcon, .bitmap_id = 0x2000, .position = at}, .mode = 1, .picture_count = 1};
-        gauge::StaticImageElement dot = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x3000, .position = {2, 1}}};
-        ElementHeader* children[] = {&cover.header, &dot.header, nullptr};
-        gauge::StaticImageElement background = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x1000, .children = children}};
+    for (const std::uint32_t background_flags : {0u, 0x4001u})
+        for (const gauge::PixelPoint at : {gauge::PixelPoint{0, 0}, gauge::PixelPoint{1, 0}, gauge::PixelPoint{-1, 0}}) {
+            gauge::IconElement cover = {.header = {.kind = gauge::kIcon, .bitmap_id = 0x2000, .position = at, .image_flags = kKeyed}, .mode = 1, .picture_count = 1};
+            gauge::StaticImageElement dot = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x3000, .position = {2, 1}, .image_flags = kKeyed}};
+            ElementHeader* children[] = {&cover.header, &dot.header, nullptr};
+            gauge::StaticImageElement background = {
+                .header = {.kind = gauge::kStaticImage, .bitmap_id = 0x1000, .children = children, .image_flags = background_flags}};
+            DrawnTree tree;
+            tree.Picture(0x1000, Plain(3, 2, 0));
+            tree.Picture(0x2000, 3, 2, Rows({{r, 0, r}, {0, r, r}}));
+            tree.Picture(0x3000, Plain(1, 1, b));
+            tree.Install(&background.header);
+            tree.placement.picture = host::Canvas(3, 2, 0x777777);  // what an earlier draw might have left
+            tree.Draw();
+            const Rgb ground = background_flags & kKeyed ? host::kClear : 0;
+            std::vector<Rgb> expected(6, ground);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 3; ++x) {
+                    const int sx = x - at.x;
+                    const Rgb own = sx >= 0 && sx < 3 ? Rows({{r, 0, r}, {0, r, r}})[static_cast<std::size_t>(y * 3 + sx)] : 0;
+                    if (own != 0) expected[static_cast<std::size_t>(y * 3 + x)] = own;
+                }
+            expected[5] = b;
+            ExpectPicture(tree.Picture(), expected, at.x == 0 ? "covering" : "not covering");
+        }
+}
+
+// Bit 0x1 of each element decides whether its pure black shows what lies
+// below; without it the element is opaque, whatever its kind.
+TEST(ImageFlags, BlackIsTransparentWithBitOneAndOpaqueWithout) {
+    const Rgb w = 0xFFFFFF;
+    for (const std::uint32_t flags : {0x1u, 0x0u, 0x4003u, 0x2u}) {
+        const bool keyed = (flags & 0x1) != 0;
+        gauge::IconElement icon = {.header = {.kind = gauge::kIcon, .bitmap_id = 0x2000, .position = {0, 0}, .image_flags = flags}, .mode = 1, .picture_count = 1};
+        gauge::NonlinearityPoint scale[2] = {{.x = 9, .y = 1, .value = 0.0}, {.x = 9, .y = 9, .value = 1.0}};
+        gauge::NeedleElement needle = {.header = {.kind = gauge::kNeedle, .bitmap_id = 0x3000, .position = {1, 1}, .image_flags = flags},
+                                       .tip = {2, 0}, .scale = scale, .scale_size = 2};
+        gauge::MovingImageElement drum = {.header = {.kind = gauge::kMovingImage, .bitmap_id = 0x4000, .position = {6, 6}, .image_flags = flags},
+                                          .min_value = 0.0, .max_value = 1.0};
+        ElementHeader* children[] = {&icon.header, &needle.header, &drum.header, nullptr};
+        gauge::StaticImageElement background = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x1000, .children = children, .image_flags = 0x2}};
         DrawnTree tree;
-        tree.Picture(0x1000, Plain(3, 2, 0));
-        tree.Picture(0x2000, 3, 2, Rows({{r, 0, r}, {0, r, r}}));
-        tree.Picture(0x3000, Plain(1, 1, b));
+        tree.Picture(0x1000, Plain(10, 10, g));
+        tree.Picture(0x2000, 2, 1, {0, w});                 // icon at (0, 0): black, white
+        tree.Picture(0x3000, 3, 1, {0, 0, w});              // needle pointing right from (1, 1): black, black, white
+        tree.Picture(0x4000, 2, 2, {w, 0, 0, w});           // strip: its top window shows w, black
+        tree.Picture(0x4003, Plain(2, 1, 0));               // the drum's window
         tree.Install(&background.header);
-        tree.placement.picture = host::Canvas(3, 2, 0x777777);  // what an earlier draw might have left
+        tree.SetValue(&needle.header, 0.0);
+        tree.SetValue(&drum.header, 0.0);
         tree.Draw();
-        std::vector<Rgb> expected(6, 0);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 3; ++x) {
-                const int sx = x - at.x;
-                if (sx >= 0 && sx < 3) expected[static_cast<std::size_t>(y * 3 + x)] = Rows({{r, 0, r}, {0, r, r}})[static_cast<std::size_t>(y * 3 + sx)];
-            }
-        expected[5] = b;
-        ExpectPicture(tree.Picture(), expected, at.x == 0 ? "covering" : "not covering");
+        const Rgb black = keyed ? g : 0;
+        const auto name = "flags " + std::to_string(flags);
+        EXPECT_EQ(tree.Picture().At(0, 0), black) << name << ": icon";
+        EXPECT_EQ(tree.Picture().At(1, 0), w) << name << ": icon";
+        EXPECT_EQ(tree.Picture().At(2, 1), black) << name << ": needle";
+        EXPECT_EQ(tree.Picture().At(3, 1), w) << name << ": needle";
+        EXPECT_EQ(tree.Picture().At(6, 6), w) << name << ": drum";
+        EXPECT_EQ(tree.Picture().At(7, 6), black) << name << ": drum";
+        EXPECT_EQ(tree.Picture().At(4, 1), g) << name << ": past the needle's picture";
+    }
+}
+
+// At night every element without bit 0x4 is drawn in its night colours, a lit
+// one at full brightness; the picture is drawn anew when the light changes.
+TEST(NightLight, UnlitElementsAreDimmedLitOnesKeepTheirColours) {
+    const Rgb red = 0xFF0606, grey = 0x808080;
+    gauge::StaticImageElement lit = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x2000, .position = {0, 0}, .image_flags = 0x7}};
+    gauge::StaticImageElement unlit = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x3000, .position = {1, 0}, .image_flags = 0x4003}};
+    ElementHeader* children[] = {&lit.header, &unlit.header, nullptr};
+    gauge::StaticImageElement background = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x1000, .children = children, .image_flags = 0x2}};
+    DrawnTree tree;
+    tree.Picture(0x1000, Plain(3, 1, grey));
+    tree.Picture(0x2000, Plain(1, 1, red));
+    tree.Picture(0x3000, Plain(1, 1, red));
+    tree.Install(&background.header);
+    ASSERT_TRUE(tree.Draw());
+    ExpectPicture(tree.Picture(), {red, red, grey}, "day");
+    const host::PanelConditions night{.night = true, .failed = {}};
+    ASSERT_TRUE(host::DrawGauge(tree.placement, night));
+    ExpectPicture(tree.Picture(), {red, host::NightColour(red), host::NightColour(grey)}, "night");
+    EXPECT_FALSE(host::DrawGauge(tree.placement, night));
+    ASSERT_TRUE(tree.Draw());
+    ExpectPicture(tree.Picture(), {red, red, grey}, "day again");
+}
+
+TEST(NightLight, DimsEveryChannelButLeavesNoColourBlackAndClearClear) {
+    EXPECT_EQ(host::NightColour(0xFFFFFF), 0x4D4D4Du);
+    EXPECT_EQ(host::NightColour(0x010000), 0x010000u) << "a colour must not turn into transparent black";
+    EXPECT_EQ(host::NightColour(0), 0u);
+    EXPECT_EQ(host::NightColour(host::kClear), host::kClear);
+}
+
+// An element whose failure list holds a failed key with action 3 is not drawn,
+// nor anything below it; action 0 and actions without a meaning change nothing.
+TEST(Failures, AnUndrawnElementIsLeftOutWithItsSubtreeOtherActionsDrawOn) {
+    const Rgb a = 0xAA0000, c = 0x00CC00, g2 = 0x202020;
+    for (const auto& [key, action, drawn] : {std::tuple{1u, 3u, false}, {1u, 0u, true}, {1u, 2u, true}, {1u, 9u, true}, {5u, 3u, true}}) {
+        gauge::FailureRecord failures[3] = {{key, action}, {0, 0}, {0, 0}};
+        gauge::StaticImageElement child = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x3000, .position = {1, 0}, .image_flags = kKeyed}};
+        ElementHeader* grand[] = {&child.header, nullptr};
+        gauge::StaticImageElement element = {
+            .header = {.kind = gauge::kStaticImage, .bitmap_id = 0x2000, .position = {0, 0}, .children = grand, .failures = failures, .image_flags = kKeyed}};
+        ElementHeader* children[] = {&element.header, nullptr};
+        gauge::StaticImageElement background = {.header = {.kind = gauge::kStaticImage, .bitmap_id = 0x1000, .children = children, .image_flags = 0x2}};
+        DrawnTree tree;
+        tree.Picture(0x1000, Plain(2, 1, g2));
+        tree.Picture(0x2000, Plain(1, 1, a));
+        tree.Picture(0x3000, Plain(1, 1, c));
+        tree.Install(&background.header);
+        ASSERT_EQ(tree.placement.elements[1].failures.size(), 1u);
+        const auto name = "record (" + std::to_string(key) + ", " + std::to_string(action) + ")";
+        ASSERT_TRUE(host::DrawGauge(tree.placement, {.night = false, .failed = {1}}));
+        ExpectPicture(tree.Picture(), drawn ? std::vector<Rgb>{a, c} : std::vector<Rgb>{g2, g2}, name.c_str());
+        tree.Draw();  // repaired
+        ExpectPicture(tree.Picture(), {a, c}, (name + ", repaired").c_str());
     }
 }
 
@@ -229,22 +344,46 @@ TEST_F(Redraw, ANewPictureIsDrawnEvenWithNothingChanged) {
     EXPECT_EQ(tree.Picture().At(1, 1), 0xFF0000u);
 }
 
-TEST(ComposePanel, EachGaugeAtItsPanelPositionInPlacingOrder) {
+TEST(ComposePanel, EachGaugeAtItsPanelPositionInPlacingOrderItsClearPixelsShowingThePanel) {
     std::vector<std::unique_ptr<host::GaugePlacement>> placements;
-    const auto place = [&](int x, int y, Rgb colour, host::PlacementState state) {
+    const auto place = [&](int x, int y, Rgb colour, host::PlacementState state, int window = 0) {
         auto placement = std::make_unique<host::GaugePlacement>();
         placement->at = {x, y};
         placement->state = state;
+        placement->window = window;
         placement->picture = host::Canvas(2, 2, colour);
         placements.push_back(std::move(placement));
+        return placements.back().get();
     };
     place(0, 0, 0x111111, host::PlacementState::kRunning);
-    place(1, 1, 0x222222, host::PlacementState::kRunning);  // over the first
+    place(1, 1, 0x222222, host::PlacementState::kRunning)->picture.At(1, 0) = host::kClear;  // over the first, clear at one pixel
     place(3, 0, 0x333333, host::PlacementState::kKilled);   // off the panel
     place(4, 2, 0x444444, host::PlacementState::kRunning);  // partly past the edge
-    const host::Canvas panel = host::ComposePanel(placements, 5, 3);
-    const Rgb a = 0x111111, b = 0x222222, d = 0x444444;
-    ExpectPicture(panel, Rows({{a, a, 0, 0, 0}, {a, b, b, 0, 0}, {0, b, b, 0, d}}), "panel");
+    place(2, 0, 0x555555, host::PlacementState::kRunning, 1);  // on another window
+    const Rgb a = 0x111111, b = 0x222222, d = 0x444444, e = 0x555555, p = 0x0A0B0C;
+    const host::PanelScene scene{.size = {5, 3}, .background = p, .picture = nullptr, .placeholders = {}, .window = 0};
+    ExpectPicture(host::ComposePanel(placements, scene), Rows({{a, a, p, p, p}, {a, b, p, p, p}, {p, b, b, p, d}}), "window 0");
+    host::PanelScene every = scene;
+    every.window.reset();
+    ExpectPicture(host::ComposePanel(placements, every), Rows({{a, a, e, e, p}, {a, b, e, e, p}, {p, b, b, p, d}}), "every window");
+}
+
+// The window's picture is its canvas: under the gauges, and at night dimmed
+// with everything not lit, while a lit gauge pixel keeps its colour.
+TEST(ComposePanel, TheWindowsPictureLiesUnderTheGaugesAndIsDimmedAtNight) {
+    const Rgb lamp = 0xFF0606;
+    const host::Bitmap picture = host::MakeBitmap(3, 1, {0x406080, 0x102030, 0xFFFFFF});
+    std::vector<std::unique_ptr<host::GaugePlacement>> placements;
+    auto placement = std::make_unique<host::GaugePlacement>();
+    placement->state = host::PlacementState::kRunning;
+    placement->at = {1, 0};
+    placement->picture = host::Canvas(2, 1, host::kClear);
+    placement->picture.At(0, 0) = lamp;  // as a lit element drew it
+    placements.push_back(std::move(placement));
+    const host::PanelScene scene{.size = {3, 1}, .background = 0, .picture = &picture, .placeholders = {}, .window = {}};
+    ExpectPicture(host::ComposePanel(placements, scene), {0x406080, lamp, 0xFFFFFF}, "day");
+    ExpectPicture(host::ComposePanel(placements, scene, {.night = true, .failed = {}}),
+                  {host::NightColour(0x406080), lamp, host::NightColour(0xFFFFFF)}, "night");
 }
 
 }  // namespace

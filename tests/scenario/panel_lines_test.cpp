@@ -29,9 +29,15 @@ TEST(PanelScenarioLines, ReadEachWithItsArguments) {
         "record out.gif every 3 delay 10\n"
         "record end\n"
         "moment gear down,  and locked\n"
-        "sheet sheet.png columns 3\n",
+        "sheet sheet.png columns 3\n"
+        "panel aircraft.cfg window 1\n"
+        "panel aircraft.cfg allow-missing window 0x2\n"
+        "lights night\n"
+        "lights day\n"
+        "fail 1\n"
+        "repair 0x1\n",
         "s.txt", ".");
-    ASSERT_EQ(scenario.lines.size(), 12u);
+    ASSERT_EQ(scenario.lines.size(), 18u);
     EXPECT_EQ(Line<sc::ModelOn>(scenario, 0).profile, "approach.profile");
     EXPECT_EQ(Line<sc::PlacePanel>(scenario, 1).file, "../panels/default/panel.cfg");
     EXPECT_TRUE(Line<sc::PlacePanel>(scenario, 1).allow_missing);
@@ -55,6 +61,15 @@ TEST(PanelScenarioLines, ReadEachWithItsArguments) {
     EXPECT_TRUE(std::holds_alternative<sc::RecordEnd>(scenario.lines[9].command));
     EXPECT_EQ(Line<sc::Moment>(scenario, 10).caption, "gear down,  and locked");
     EXPECT_EQ(Line<sc::Sheet>(scenario, 11).columns, 3);
+    EXPECT_FALSE(Line<sc::PlacePanel>(scenario, 1).window);
+    EXPECT_EQ(Line<sc::PlacePanel>(scenario, 12).window, 1);
+    EXPECT_FALSE(Line<sc::PlacePanel>(scenario, 12).allow_missing);
+    EXPECT_EQ(Line<sc::PlacePanel>(scenario, 13).window, 2);
+    EXPECT_TRUE(Line<sc::PlacePanel>(scenario, 13).allow_missing);
+    EXPECT_TRUE(Line<sc::Lights>(scenario, 14).night);
+    EXPECT_FALSE(Line<sc::Lights>(scenario, 15).night);
+    EXPECT_EQ(Line<sc::FailKey>(scenario, 16).key, 1u);
+    EXPECT_EQ(Line<sc::RepairKey>(scenario, 17).key, 1u);
 }
 
 TEST(PanelScenarioLines, BadLinesSayWhatWasExpected) {
@@ -62,7 +77,15 @@ TEST(PanelScenarioLines, BadLinesSayWhatWasExpected) {
         const char* line;
         const char* message;
     } cases[] = {
-        {"panel a.cfg b\n", "s.txt:1: expected: panel FILE.cfg [allow-missing]"},
+        {"panel a.cfg b\n", "s.txt:1: expected: panel FILE.cfg [window N] [allow-missing]"},
+        {"panel a.cfg window\n", "s.txt:1: expected: panel FILE.cfg [window N] [allow-missing]"},
+        {"panel a.cfg window 1 window 2\n", "s.txt:1: expected: panel FILE.cfg [window N] [allow-missing]"},
+        {"panel a.cfg allow-missing allow-missing\n", "s.txt:1: expected: panel FILE.cfg [window N] [allow-missing]"},
+        {"panel a.cfg window one\n", "s.txt:1: window 'one' is not a whole number from 0 to 9999"},
+        {"lights dusk\n", "s.txt:1: expected: lights night|day"},
+        {"fail\n", "s.txt:1: expected: fail KEY"},
+        {"fail 0\n", "s.txt:1: failure key 0 ends a failure list; keys are 1 or more"},
+        {"repair one\n", "s.txt:1: failure key 'one' is not a whole number"},
         {"model off\n", "s.txt:1: expected: model on [PROFILE] | model units metres|feet"},
         {"model units yards\n", "s.txt:1: expected: model on [PROFILE] | model units metres|feet"},
         {"rate 0\n", "s.txt:1: the rate must be from 1 to 1000 frames a second"},

@@ -48,7 +48,7 @@ protected:
         model_.Start();
         finder_.AddFolder(GAUGE_MODULE_DIR);
         panel_ = host::ReadPanelFile(testing_support::SourcePath("panels/default/panel.cfg"));
-        layout_ = host::PlacePanel(host_, panel_, finder_, {.skip_failed_gauges = true, .load_from = {}});
+        layout_ = host::PlacePanel(host_, panel_, finder_, {.window = {}, .allow_missing = true, .load_from = {}});
         host_.RunFrame();
 
         viewer_ = std::make_unique<Program>(
@@ -72,7 +72,7 @@ protected:
         return {placement.at.x, placement.at.y, size.width, size.height};
     }
 
-    host::Canvas Expected() const { return host::ComposePanel(host_.Placements(), layout_.size.width, layout_.size.height, panel_.background); }
+    host::Canvas Expected() const { return host::ComposePanel(host_.Placements(), layout_.windows.front().Scene(), host_.Conditions()); }
 
     // Waits until the window's `region` shows what `expected` shows there; returns the last screenshot.
     host::Canvas WaitFor(const host::Canvas& expected, const Region& region, const std::string& shot, int& differences) {
@@ -106,8 +106,8 @@ TEST_F(ViewerWindow, TheWindowShowsThePanelAndAClickOnTheHandleSwapsItsPicture) 
     int differences = 0;
     const host::Canvas before = WaitFor(Expected(), handle, "before", differences);
     ASSERT_EQ(differences, 0) << "the window does not show the gear handle as the host draws it";
-    // The panel's own colour shows between the gauges.
-    EXPECT_EQ(before.At(2, 2), panel_.background);
+    // The panel's own picture shows between the gauges.
+    EXPECT_EQ(before.At(2, 2), Expected().At(2, 2));
 
     const gauge::PixelPoint click = gear->GaugeToPanel(32, 70);
     server_->Click(window_, click.x, click.y);
