@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 namespace host {
 
 enum class PlacementState { kPlaced, kInstalled, kRunning, kKilled };
+
+// The window of a gauge placed alone, not from a panel file: every window shows it.
+inline constexpr int kEveryWindow = -1;
 
 struct GaugePlacement {
     std::string name;  // how a scenario refers to it
@@ -30,7 +34,7 @@ struct GaugePlacement {
     Canvas picture;  // what the last draw plotted, gauge-sized; kClear where it plotted nothing
     std::unique_ptr<PlotMemo> plot_memo;  // what the plotter keeps of how it drew `picture`
     gauge::PixelSize shown_size{};  // the size the panel shows the gauge at; zero for the picture's own
-    int window = 0;  // the panel window that shows it (NN of a panel file's [WindowNN]); 0 for a gauge placed alone
+    int window = kEveryWindow;  // the panel window that shows it (NN of a panel file's [WindowNN])
 
     gauge::ElementHeader* Root() const { return header->elements[0]; }
     gauge::PixelSize Size() const { return {picture.width, picture.height}; }
@@ -41,6 +45,8 @@ struct GaugePlacement {
     gauge::PixelPoint GaugeToPanel(int gauge_x, int gauge_y) const;
     ElementRecord* Find(const gauge::ElementHeader* element);
     bool Live() const { return state == PlacementState::kInstalled || state == PlacementState::kRunning; }
+    // Whether the panel window shows it; every window when none is given.
+    bool OnWindow(std::optional<int> shown) const { return !shown || window == kEveryWindow || window == *shown; }
 };
 
 }  // namespace host

@@ -152,7 +152,7 @@ ClickResult PanelHost::Target(int panel_x, int panel_y, std::optional<int> windo
     for (auto it = placements_.rbegin(); it != placements_.rend(); ++it) {
         GaugePlacement& placement = **it;
         gauge::PixelPoint point{};
-        if (window && placement.window != *window) continue;
+        if (!placement.OnWindow(window)) continue;
         if (!placement.Live() || !placement.PanelToGauge(panel_x, panel_y, point)) continue;
         result.placement = &placement;
         result.point = point;

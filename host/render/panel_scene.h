@@ -23,7 +23,7 @@ struct PanelScene {
     Rgb background = 0;               // where no picture lies
     const Bitmap* picture = nullptr;  // the window's picture, opaque, at (0, 0); it is its canvas
     std::vector<Placeholder> placeholders;
-    std::optional<int> window;  // only the gauges of this panel window; every gauge when empty
+    std::optional<int> window;  // only the gauges of this panel window, and those placed alone; every gauge when empty
 };
 
 }  // namespace host

@@ -206,7 +206,7 @@ Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placemen
     for (const Placeholder& placeholder : scene.placeholders) DrawPlaceholder(panel, placeholder.at, placeholder.size, placeholder.label);
     if (conditions.night) DimToNight(panel);
     for (const auto& placement : placements) {
-        if (!placement->Live() || (scene.window && placement->window != *scene.window)) continue;
+        if (!placement->Live() || !placement->OnWindow(scene.window)) continue;
         const gauge::PixelSize size = placement->DrawnSize();
         if (size.width == placement->picture.width && size.height == placement->picture.height)
             CopyUnclear(panel, placement->picture, placement->at.x, placement->at.y);

@@ -11,11 +11,7 @@ namespace host {
 RunPictures::RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out)
     : host_(host), output_folder_(std::move(output_folder)), out_(out) {}
 
-void RunPictures::UsePanel(PanelScene scene) {
-    // A scenario's clicks and snapshots take every gauge, those of its own place lines too.
-    scene.window.reset();
-    scene_ = std::move(scene);
-}
+void RunPictures::UsePanel(PanelScene scene) { scene_ = std::move(scene); }
 
 std::filesystem::path RunPictures::OutputPath(const std::string& name) const {
     const std::filesystem::path path = std::filesystem::path(name).is_absolute() ? std::filesystem::path(name) : output_folder_ / name;

@@ -22,7 +22,8 @@ public:
     RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out);
 
     // From a panel file on, pictures show its window: its size, its colour or
-    // picture and its placeholders. The scene's picture must outlive the run.
+    // picture, its placeholders and gauges, and the gauges of place lines. The
+    // scene's picture must outlive the run.
     void UsePanel(PanelScene scene);
     // Where an output file goes; its folder is made when missing.
     std::filesystem::path OutputPath(const std::string& name) const;

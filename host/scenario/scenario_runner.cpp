@@ -209,6 +209,7 @@ private:
             host_, *panel, options_.finder, {.window = number, .allow_missing = allow_missing || options_.allow_missing, .load_from = {}}));
         const WindowLayout& shown = layout->windows.front();
         pictures_.UsePanel(shown.Scene());
+        shown_window_ = number;
         out_ << "panel " << file.filename().string() << ": " << shown.Describe() << "\n";
         for (const std::string& warning : panel->warnings) out_ << "  warning: " << warning << "\n";
         for (const PlacedPanelGauge& gauge : shown.gauges) {
@@ -247,7 +248,7 @@ private:
 
     // The click's line is written before its callback runs, so its events follow it.
     void Click(gauge::PixelPoint at) {
-        const ClickResult target = host_.Target(at.x, at.y);
+        const ClickResult target = host_.Target(at.x, at.y, shown_window_);
         if (target.placement == nullptr)
             out_ << ": no gauge there\n";
         else if (target.area == nullptr)
@@ -255,7 +256,7 @@ private:
         else
             out_ << " on " << target.placement->name << " area " << target.area->record << "\n";
         const SoundCounts before = sound_.Counts();
-        host_.Click(at.x, at.y);
+        host_.Click(at.x, at.y, shown_window_);
         sound_.ReportClick(before);
     }
 
@@ -271,6 +272,7 @@ private:
     std::unique_ptr<SimModel> model_;  // after host_: it stops listening before the host goes
     std::vector<std::unique_ptr<PanelFile>> panels_;
     std::vector<std::unique_ptr<PanelLayout>> layouts_;  // the windows' pictures the snapshots show
+    std::optional<int> shown_window_;  // the panel window of the last panel line, which snapshots show and clicks reach
     RunPictures pictures_;
     RunSound sound_;
     std::unique_ptr<ValueTrace> value_trace_;

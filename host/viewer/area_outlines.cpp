@@ -38,7 +38,7 @@ Rect AreaOnPanel(const GaugePlacement& placement, const Rect& bounds) {
 void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, int zoom, int left, int top,
                       std::optional<int> window) {
     for (const auto& placement : placements) {
-        if (!placement->Live() || !placement->mouse_installed || (window && placement->window != *window)) continue;
+        if (!placement->Live() || !placement->mouse_installed || !placement->OnWindow(window)) continue;
         for (const MouseArea& area : placement->mouse.Areas()) {
             const Rect on_panel = AreaOnPanel(*placement, area.bounds);
             const Rect rect{left + on_panel.x * zoom, top + on_panel.y * zoom, on_panel.width * zoom, on_panel.height * zoom};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bitmap.h"
+#include "bitmap_files.h"
 
 namespace {
 
@@ -83,6 +84,57 @@ TEST(DecodeDib, ZeroColoursUsedMeansAFullPalette) {
     auto bytes = Dib(1, 1, 256, {255});
     std::memset(bytes.data() + 32, 0, 4);
     EXPECT_EQ(host::DecodeDib(bytes).At(0, 0), 0xFFFEFDu);
+}
+
+// A panel's picture: both depths a panel ships, in both row orders, read to the same pixels.
+TEST(DecodeBitmapFile, ReadsEightAndTwentyFourBitsBottomUpAndTopDown) {
+    using testing_support::RowOrder;
+    const std::vector<host::Rgb> palette = {0x000000, 0x123456, 0xFFFFFF, 0x808000};
+    const std::vector<unsigned char> indexes = {1, 2, 3, 0, 3, 2, 1, 1, 0, 0, 2, 3, 1, 3, 2};  // 5 x 3: rows padded in both depths
+    std::vector<host::Rgb> pixels;
+    for (const unsigned char index : indexes) pixels.push_back(palette[index]);
+    for (const RowOrder order : {RowOrder::kBottomUp, RowOrder::kTopDown}) {
+        for (const auto& bytes : {testing_support::BitmapFile8(5, 3, palette, indexes, order), testing_support::BitmapFile24(5, 3, pixels, order)}) {
+            const host::Bitmap bitmap = host::DecodeBitmapFile(bytes);
+            ASSERT_EQ(bitmap.width, 5);
+            ASSERT_EQ(bitmap.height, 3);
+            EXPECT_EQ(bitmap.pixels, pixels) << (order == RowOrder::kBottomUp ? "bottom-up" : "top-down") << ", " << bytes.size() << " bytes";
+        }
+    }
+}
+
+// What a panel's picture may not be, each refused saying why.
+TEST(DecodeBitmapFile, RefusesOtherKindsSayingWhy) {
+    const auto good = testing_support::BitmapFile24(4, 2, std::vector<host::Rgb>(8, 0x102030));
+    const auto with = [&](auto change) {
+        auto bytes = good;
+        change(bytes);
+        return bytes;
+    };
+    const auto put32 = [](std::vector<unsigned char>& b, int at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        const char* message;
+    } cases[] = {
+        {"a PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 0, 0, 0}, "is not a Windows bitmap (it does not begin with 'BM')"},
+        {"32 bits", with([](auto& b) { b[28] = 32; }), "bitmap has 32 bits per pixel, not 8 (palettised) or 24"},
+        {"4 bits", with([](auto& b) { b[28] = 4; }), "bitmap has 4 bits per pixel, not 8 (palettised) or 24"},
+        {"run-length", with([&](auto& b) { put32(b, 30, 1); }), "bitmap is compressed (compression 1, RLE8); only uncompressed bitmaps are read"},
+        {"bit fields", with([&](auto& b) { put32(b, 30, 3); }), "compression 3, bit fields"},
+        {"OS/2", with([&](auto& b) { put32(b, 14, 12); }), "header size 12 is not 40, 108 or 124 (an OS/2 bitmap)"},
+        {"rows in the header", with([&](auto& b) { put32(b, 10, 20); }), "bitmap rows would begin at byte 20, inside its header"},
+        {"cut short", with([](auto& b) { b.resize(b.size() - 3); }), "rows run past the end"},
+        {"too wide", with([&](auto& b) { put32(b, 18, 5000); }), "width 5000 is outside 1 to 4096"},
+    };
+    for (const auto& c : cases) {
+        try {
+            host::DecodeBitmapFile(c.bytes);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.name << ": " << error.what();
+        }
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ void print_usage(std::ostream& out) {
            "  DIR/gear/art/*.bmp  DIR/kivo-set/art/*.bmp  DIR/lights/art/*.bmp\n"
            "  DIR/lights/art/stop.wav  DIR/ralt/art/*.bmp\n"
            "  DIR/panels/default/panel.bmp (the default panel's picture, 24-bit)\n"
+           "  DIR/tests/aircraft/panel/*.bmp (the sample aircraft panel's pictures)\n"
            "Output is deterministic; run with the source tree as DIR to refresh the committed art.\n"
            "\n"
            "  --out DIR   output root\n"
