@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "bitmap_files.h"
 #include "live_panel.h"
 #include "module_finder.h"
 #include "module_paths.h"
@@ -105,6 +107,61 @@ TEST_F(Reload, AFileThatDoesNotLoadLeavesTheOldGaugeRunning) {
     EXPECT_EQ(panel.ReloadChanged().size(), 1u);
     host.RunFrame();
     EXPECT_EQ(ClickProbe(host).id, 2u);
+}
+
+// Writes a file of the panel's folder anew, stamped later than before so that the change shows.
+void Rewrite(const fs::path& file, const std::function<void(const fs::path&)>& write) {
+    const auto before = fs::exists(file) ? fs::last_write_time(file) : fs::file_time_type::clock::now();
+    write(file);
+    fs::last_write_time(file, before + std::chrono::seconds(2));
+}
+
+TEST_F(Reload, AnEditedPanelFileOrPictureIsPlacedAnewAndOneThatDoesNotReadKeepsThePanel) {
+    const auto picture = [](host::Rgb colour) {
+        return [colour](const fs::path& file) { testing_support::WriteBytes(file, testing_support::BitmapFile24(200, 80, std::vector<host::Rgb>(200 * 80, colour))); };
+    };
+    const auto text = [](const std::string& content) { return [content](const fs::path& file) { std::ofstream(file) << content; }; };
+    Rewrite(folder_ / "face.bmp", picture(0x102030));
+    Rewrite(folder_ / "panel.cfg", text("[Window00]\nfile=face.bmp\ngauge00=Reload!Reload_Probe, 70, 0, 65\ngauge01=Gear!Zul_Gear_Handle, 0, 0, 65\n"));
+    host::PanelHost host{host::DrawGauge};
+    host::ModuleFinder finder;
+    host::LivePanel panel(host, host::ReadPanelFile(folder_ / "panel.cfg"), finder);
+    std::vector<std::string> notes;
+    panel.on_note = [&](const std::string& note) { notes.push_back(note); };
+    panel.Load();
+    host.Variables().SetFloat(73, 1234.5);
+    EXPECT_FALSE(panel.ReloadPanelIfChanged()) << "nothing changed";
+
+    // The probe moves and the gear handle goes.
+    Rewrite(folder_ / "panel.cfg", text("[Window00]\nfile=face.bmp\ngauge00=Reload!Reload_Probe, 10, 0, 65\n"));
+    EXPECT_FALSE(panel.ReloadPanelIfChanged()) << "reloaded a file that may still be being written";
+    ASSERT_TRUE(panel.ReloadPanelIfChanged());
+    ASSERT_EQ(host.Placements().size(), 1u);
+    EXPECT_EQ(host.Placements()[0]->at.x, 10);
+    EXPECT_EQ(host.Variables().Float(73), 1234.5);
+    EXPECT_EQ(notes.back(), "reloaded panel.cfg");
+
+    // An edit that cannot be read leaves the panel as it was, and says why until one reads well.
+    Rewrite(folder_ / "panel.cfg", text("[Window00]\nfile=face.bmp\ngauge00=Reload!Reload_Probe, 30\n"));
+    panel.ReloadPanelIfChanged();
+    EXPECT_FALSE(panel.ReloadPanelIfChanged());
+    EXPECT_NE(panel.PanelError().find("panel.cfg:3: gauge00: expected Module!Gauge, x, y"), std::string::npos) << panel.PanelError();
+    ASSERT_EQ(host.Placements().size(), 1u);
+    EXPECT_EQ(host.Placements()[0]->at.x, 10);
+    EXPECT_EQ(host.Placements()[0]->state, host::PlacementState::kRunning);
+    EXPECT_FALSE(panel.ReloadPanelIfChanged()) << "tried once per change";
+    Rewrite(folder_ / "panel.cfg", text("[Window00]\nfile=face.bmp\ngauge00=Reload!Reload_Probe, 30, 0, 65\n"));
+    panel.ReloadPanelIfChanged();
+    ASSERT_TRUE(panel.ReloadPanelIfChanged());
+    EXPECT_TRUE(panel.PanelError().empty());
+    EXPECT_EQ(host.Placements()[0]->at.x, 30);
+
+    // The picture repainted.
+    EXPECT_EQ(panel.Layout().windows[0].picture->At(0, 0), 0x102030u);
+    Rewrite(folder_ / "face.bmp", picture(0x405060));
+    panel.ReloadPanelIfChanged();
+    ASSERT_TRUE(panel.ReloadPanelIfChanged());
+    EXPECT_EQ(panel.Layout().windows[0].picture->At(0, 0), 0x405060u);
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 // variables, and a click can be recorded as a scenario line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "area_outlines.h"
 #include "frame_pacer.h"
 #include "module_finder.h"
 #include "module_paths.h"
+#include "night_light.h"
 #include "renderer.h"
 #include "scratch_folder.h"
 #include "sim_model.h"
@@ -141,6 +144,122 @@ TEST_F(Viewer, ARecordedClickIsAScenarioLine) {
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first, output_[0]);
+}
+
+// A panel of two windows, the second hidden until called up and naming a
+// module that is not here.
+class ViewerWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Write(kPanel);
+        finder_.AddFolder(GAUGE_MODULE_DIR);
+        model_.Start();
+        panel_ = std::make_unique<host::LivePanel>(host_, host::ReadPanelFile(folder_ / "panel.cfg"), finder_);
+        panel_->Load();
+        host::ViewerOptions options;
+        options.zoom = 1;
+        screen_ = std::make_unique<host::ViewerScreen>(host_, *panel_, clock_, nullptr, &model_, nullptr, options);
+        screen_->Frame();
+    }
+    void TearDown() override { screen_.reset(); }
+
+    // Stamped two seconds later each time, so that the viewer sees the edit.
+    void Write(const std::string& text) {
+        const fs::path file = folder_ / "panel.cfg";
+        const auto before = fs::exists(file) ? fs::last_write_time(file) : fs::file_time_type::clock::now();
+        std::ofstream(file) << text;
+        fs::last_write_time(file, before + std::chrono::seconds(2));
+    }
+    bool Logged(const std::string& text) const {
+        return std::ranges::any_of(screen_->LogLines(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+    // Clicks along a line of the side bar until `done` holds; false when no button there does it.
+    bool ClickAlongLine(int y, const std::function<bool()>& done) {
+        const host::Canvas window = screen_->Render();
+        for (int x = 200 + 8; x < window.width; x += 3) {
+            screen_->MouseDown(x, y);
+            screen_->Render();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    static constexpr const char* kPanel =
+        "[Window Titles]\nWindow01=Overhead\n"
+        "[Window00]\nsize_mm=200,160\nbackground_color=1,2,3\ngauge00=Gear!Zul_Gear_Handle, 10, 5, 65\n"
+        "[Window01]\nsize_mm=120,100\nvisible=0\nbackground_color=4,5,6\ngauge00=Gear!Zul_Gear_Handle, 50, 0, 65\n"
+        "gauge01=Overhead!Dome_Light, 0, 0, 40\n";
+    testing_support::ScratchFolder folder_{"viewer-windows"};
+    host::ModuleFinder finder_;
+    host::VirtualClock clock_;
+    host::PanelHost host_{host::DrawGauge};
+    host::SimModel model_{host_};
+    std::unique_ptr<host::LivePanel> panel_;
+    std::unique_ptr<host::ViewerScreen> screen_;
+};
+
+TEST_F(ViewerWindows, TabShowsEachWindowInTurnHiddenOnesTooAndClicksReachOnlyTheGaugesShown) {
+    EXPECT_EQ(screen_->ShownWindow().window->number, 0);
+    EXPECT_EQ(screen_->PanelPicture().width, 200);
+    EXPECT_TRUE(Logged("placeholder: ")) << "the missing module is listed";
+    // Window 1's gear lies at (50, 0); window 0 has nothing at (100, 100) but its own background.
+    screen_->MouseDown(100, 140);
+    EXPECT_TRUE(host_.Events().empty()) << "a click reached a gauge of a window not shown";
+    screen_->Key(host::ViewerKey::kTab);
+    EXPECT_EQ(screen_->ShownWindow().window->number, 1);
+    EXPECT_EQ(screen_->ShownWindow().window->title, "Overhead");
+    const host::Canvas overhead = screen_->PanelPicture();
+    EXPECT_EQ(overhead.width, 120);
+    EXPECT_EQ(overhead.At(119, 99), 0x040506u);
+    EXPECT_NE(overhead.At(1, 1), 0x040506u) << "the placeholder stands at (0, 0)";
+    EXPECT_EQ(screen_->Render().At(150, 150), screen_->Render().At(199, 159)) << "the room the smaller window leaves";
+    screen_->MouseDown(50 + 30, 70);
+    ASSERT_EQ(host_.Events().size(), 1u);
+    EXPECT_EQ(screen_->CursorAt(50 + 30, 70), 5);
+    EXPECT_EQ(screen_->CursorAt(150, 150), host::kArrowCursor) << "outside the window shown";
+    screen_->Key(host::ViewerKey::kTab, 0, true);
+    EXPECT_EQ(screen_->ShownWindow().window->number, 0);
+    screen_->Key(host::ViewerKey::kChar, 'w');
+    EXPECT_EQ(screen_->ShownWindow().window->number, 1);
+}
+
+TEST_F(ViewerWindows, TheLightsKeyAndTheFailureButtonsChangeWhatThePanelShows) {
+    const host::Canvas day = screen_->PanelPicture();
+    screen_->Key(host::ViewerKey::kChar, 'l');
+    EXPECT_TRUE(host_.Conditions().night);
+    screen_->Frame();
+    EXPECT_EQ(screen_->PanelPicture().At(199, 159), host::NightColour(day.At(199, 159)));
+    screen_->Key(host::ViewerKey::kChar, 'l');
+    EXPECT_FALSE(host_.Conditions().night);
+    // The gear handle's icons list key 1: the line below the window's has a button for it.
+    const int lights_line = 6 + 5 * 9 + 4;
+    ASSERT_TRUE(ClickAlongLine(lights_line, [&] { return host_.Conditions().failed.contains(1); })) << "no button fails key 1";
+    EXPECT_TRUE(Logged("fail 1"));
+    ASSERT_TRUE(ClickAlongLine(lights_line, [&] { return host_.Conditions().failed.empty(); })) << "no button repairs key 1";
+    EXPECT_TRUE(Logged("repair 1"));
+}
+
+TEST_F(ViewerWindows, AnEditedPanelFileIsShownAnewAndOneThatDoesNotReadKeepsThePanelAndSaysWhy) {
+    const host::Canvas before = screen_->Render();
+    Write("[Window00]\nsize_mm=200,160\ngauge00=Gear!Zul_Gear_Handle, 10\n");
+    screen_->CheckFiles();
+    screen_->CheckFiles();
+    EXPECT_TRUE(Logged("panel file not reloaded, the panel stays as it was: "));
+    EXPECT_EQ(panel_->Layout().windows.size(), 2u);
+    const host::Canvas refused = screen_->Render();
+    EXPECT_NE(refused.At(2, 2), before.At(2, 2)) << "the message over the panel";
+    EXPECT_EQ(refused.At(100, 150), before.At(100, 150)) << "the panel below it as it was";
+    screen_->Key(host::ViewerKey::kTab);
+    Write("[Window00]\nsize_mm=150,150\nbackground_color=7,8,9\ngauge00=Gear!Zul_Gear_Handle, 80, 5, 65\n");
+    screen_->CheckFiles();
+    screen_->CheckFiles();
+    EXPECT_TRUE(Logged("reloaded panel.cfg"));
+    ASSERT_EQ(panel_->Layout().windows.size(), 1u);
+    EXPECT_EQ(screen_->ShownWindow().window->number, 0) << "the window shown is one the file still has";
+    const host::Canvas after = screen_->Render();
+    EXPECT_EQ(after.At(2, 2), 0x070809u);
+    ASSERT_EQ(host_.Placements().size(), 1u);
+    EXPECT_EQ(host_.Placements()[0]->at.x, 80);
 }
 
 TEST(FramePacer, StepsAtTheClocksRateAndDropsWhatItCannotCatchUp) {
