@@ -82,8 +82,10 @@ void PixmanFrame(benchmark::State& state, Panel& panel) {
         gauges.push_back(std::make_unique<bench::PixmanGauge>(host::DrawListOf(*gauge).steps, gauge->picture.width, gauge->picture.height));
         gauges.back()->Composite();
         // Where the host's picture is clear, pixman's shows the black it started on.
-        for (std::size_t i = 0; i < gauge->picture.pixels.size(); ++i)
-            differing += (gauges.back()->Picture().pixels[i] & 0xFFFFFF) != (gauge->picture.pixels[i] & 0xFFFFFF);
+        for (std::size_t i = 0; i < gauge->picture.pixels.size(); ++i) {
+            const host::Rgb own = gauge->picture.pixels[i];
+            differing += (gauges.back()->Picture().pixels[i] & 0xFFFFFF) != (host::IsClear(own) ? 0 : own);
+        }
     }
     for (auto _ : state) {
         for (auto& gauge : gauges) gauge->Composite();

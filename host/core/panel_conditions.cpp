@@ -19,10 +19,9 @@ std::string FailureActionName(FailureAction action) {
     return "goes on";
 }
 
-FailureAction ActiveFailure(std::span<const gauge::FailureRecord> failures, const PanelConditions& conditions) {
-    if (conditions.failed.empty()) return FailureAction::kNone;
+FailureAction FirstFailedAction(std::span<const gauge::FailureRecord> failures, const std::set<std::uint32_t>& failed) {
     for (const gauge::FailureRecord& record : failures)
-        if (conditions.failed.contains(record.key)) return FailureActionOf(record.action);
+        if (failed.contains(record.key)) return FailureActionOf(record.action);
     return FailureAction::kNone;
 }
 

@@ -41,7 +41,12 @@ struct PanelConditions {
     friend bool operator==(const PanelConditions&, const PanelConditions&) = default;
 };
 
-// The action of the first record of the list whose key is failed; kNone when none is.
-FailureAction ActiveFailure(std::span<const gauge::FailureRecord> failures, const PanelConditions& conditions);
+// The action of the first record of the list whose key is failed; kNone when
+// none is. Inline where nothing is failed: the host asks for every element at
+// every update and draw.
+FailureAction FirstFailedAction(std::span<const gauge::FailureRecord> failures, const std::set<std::uint32_t>& failed);
+inline FailureAction ActiveFailure(std::span<const gauge::FailureRecord> failures, const PanelConditions& conditions) {
+    return conditions.failed.empty() || failures.empty() ? FailureAction::kNone : FirstFailedAction(failures, conditions.failed);
+}
 
 }  // namespace host

@@ -37,6 +37,12 @@ void CopyRows(Canvas& target, const Rgb* source, int source_width, int width, in
 
 }  // namespace
 
+void FillCanvas(Canvas& target, Rgb colour) {
+    const unsigned char byte = static_cast<unsigned char>(colour);
+    if (colour == byte * 0x01010101u) std::memset(target.pixels.data(), byte, target.pixels.size() * sizeof(Rgb));
+    else std::fill(target.pixels.begin(), target.pixels.end(), colour);
+}
+
 void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top) {
     if (!(picture.plain && picture.plain_colour == 0))
         return CopyRows(target, picture.pixels.data(), picture.width, picture.width, picture.height, left, top);
@@ -84,16 +90,6 @@ void BlitKeyed(Canvas& target, const Bitmap& picture, int left, int top) {
             const int stop = std::min(run.x + run.length, clip.last_x);
             if (start < stop) CopyRun(to + (left + start), from + start, stop - start);
         }
-    }
-}
-
-void BlitKeyedOnto(Canvas& target, const Bitmap& picture, int left, int top, Rgb ground) {
-    const Clip clip = ClipTo(target, picture.width, picture.height, left, top);
-    if (clip.Empty()) return;
-    for (int y = clip.first_y; y < clip.last_y; ++y) {
-        Rgb* to = target.Row(top + y) + left;
-        const Rgb* from = picture.Row(y);
-        for (int x = clip.first_x; x < clip.last_x; ++x) to[x] = from[x] != 0 ? from[x] : ground;
     }
 }
 

@@ -25,15 +25,14 @@ inline void CopyRun(Rgb* to, const Rgb* from, int count) {
     __builtin_memcpy(to + count - 4, from + count - 4, 16);
 }
 
-// Every pixel of the picture, black too: how the background is drawn.
+// Every pixel of the canvas `colour`: as fast as memory is set when its four bytes are alike (black, kClear).
+void FillCanvas(Canvas& target, Rgb colour);
+
+// Every pixel of the picture, black too: how an opaque element is drawn.
 void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top);
 
 // Only the picture's non-black pixels; pure black lets what is below show.
 void BlitKeyed(Canvas& target, const Bitmap& picture, int left, int top);
-
-// Every pixel of the picture, its pure black written as `ground`: a keyed
-// picture over a part of the canvas that is all `ground` (kClear, say), in one pass.
-void BlitKeyedOnto(Canvas& target, const Bitmap& picture, int left, int top, Rgb ground);
 
 // A part of a canvas onto another, every pixel.
 void CopyCanvas(Canvas& target, const Canvas& source, int left, int top);

@@ -106,7 +106,7 @@ void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, b
             const Rgb colour = picture.At(ix, iy) & (inside ? ~Rgb{0} : Rgb{0});
             // Outside the picture, and a transparent black, keep what is below;
             // the select is arithmetic, so it never mispredicts.
-            const bool below = !inside | (black_transparent & (colour == 0));
+            const bool below = (!inside) | (black_transparent & (colour == 0));
             const Rgb keep = below ? ~Rgb{0} : Rgb{0};
             row[x] = (row[x] & keep) | colour;
         }

@@ -60,7 +60,7 @@ struct Walker {
         if (!seen.insert(element).second) throw HostError(path + ": element is listed twice in the tree");
         if (records.size() >= static_cast<std::size_t>(kMaxElements)) throw HostError(path + ": more than " + std::to_string(kMaxElements) + " elements");
         if (element->kind == gauge::kNeedle) CheckNeedle(*reinterpret_cast<const gauge::NeedleElement*>(element), path);
-        records.push_back({.element = element, .path = path, .depth = depth, .failures = ReadFailures(element->failures, path)});
+        records.push_back({.element = element, .depth = depth, .path = path, .failures = ReadFailures(element->failures, path)});
         if (element->children == nullptr) return;
         int count = 0;
         while (element->children[count] != nullptr) {

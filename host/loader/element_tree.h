@@ -11,15 +11,16 @@
 
 namespace host {
 
+// What every update reads comes first, together.
 struct ElementRecord {
     gauge::ElementHeader* element = nullptr;
-    std::string path;  // for messages: "background > icon 0x2003 [2]"
     int depth = 0;
+    bool has_value = false;
+    double value = 0.0;  // as of the last update
+    std::string path;  // for messages: "background > icon 0x2003 [2]"
     // Icon: its pictures by number; moving image: the strip, then the mask; else the one picture.
     std::vector<const Bitmap*> pictures;
     std::vector<gauge::FailureRecord> failures;  // its failure list, without the end record
-    double value = 0.0;  // as of the last update
-    bool has_value = false;
 };
 
 // Checks the tree while it walks it: known kinds, children arrays that end

@@ -8,9 +8,11 @@
 namespace host {
 
 // A pixel of a gauge's picture where the gauge drew nothing, so that the panel
-// below shows through. No colour has bits above its lowest 24, and a writer
-// that takes the colour's three bytes writes it as black.
-inline constexpr Rgb kClear = 0xFF000000;
+// below shows through. No colour has bits above its lowest 24, so none is
+// clear; its four bytes alike let a picture be cleared as fast as memory is
+// set. A gauge's picture is shown only through what lays it over a panel
+// (or over black, alone), never written out as it stands.
+inline constexpr Rgb kClear = 0xFFFFFFFF;
 inline constexpr bool IsClear(Rgb pixel) { return pixel == kClear; }
 
 struct Canvas {

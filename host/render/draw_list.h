@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "canvas.h"
 #include "gauge_plotter.h"
 #include "panel_conditions.h"
 
@@ -51,6 +52,7 @@ struct DrawList final : PlotMemo {
     std::vector<DrawStep> planned;  // room to plan the next frame in, one step per element
     bool valid = false;             // false until drawn, and after the picture was replaced
     std::map<const Bitmap*, Bitmap> night_pictures;  // each picture's night picture, made once it is first needed
+    std::map<const Bitmap*, Canvas> cleared_pictures;  // keyed pictures that cover a clear gauge, their black made clear
 };
 
 }  // namespace host

@@ -124,28 +124,41 @@ bool CoversCanvas(const DrawStep& step, const Canvas& canvas) {
            step.y + step.picture->height >= canvas.height;
 }
 
+// A keyed picture with its pure black made clear, as it lies over a clear gauge.
+const Canvas& ClearedPictureOf(DrawList& drawn, const Bitmap& picture) {
+    auto found = drawn.cleared_pictures.find(&picture);
+    if (found != drawn.cleared_pictures.end()) return found->second;
+    Canvas cleared(picture.width, picture.height);
+    std::transform(picture.pixels.begin(), picture.pixels.end(), cleared.pixels.begin(), [](Rgb pixel) { return pixel != 0 ? pixel : kClear; });
+    return drawn.cleared_pictures.emplace(&picture, std::move(cleared)).first->second;
+}
+
 // Lays the ground the steps are drawn on and returns how many of the first
-// steps it took in. The picture starts clear, but where its first pictures
-// cover all of it in one colour (a plain black background, say), and a keyed
-// picture over all of such a ground is that picture with the ground for its
-// black (the gear's handle): one pass where there would be two.
-std::size_t LayGround(Canvas& canvas, std::span<const DrawStep> planned) {
+// steps it took in. The picture starts clear, but where its first picture
+// covers all of it in one colour (a plain black background, say): then that
+// colour, or clear for a plain black that is transparent. An opaque picture
+// over all of it is the ground itself, and a keyed one over all of a black or
+// clear ground is a copy of that picture with the ground for its black (the
+// gear's handle, the switches' strip): one pass where there would be two.
+std::size_t LayGround(Canvas& canvas, std::span<const DrawStep> planned, DrawList& drawn) {
     std::size_t next = 0;
     Rgb ground = kClear;
     if (!planned.empty() && CoversCanvas(planned.front(), canvas)) {
         const DrawStep& first = planned.front();
         const Bitmap& picture = *first.picture;
-        if (!picture.plain && !first.keyed) return 0;  // an opaque picture over all of it is the ground itself
+        if (!picture.plain && !first.keyed) return 0;
         if (picture.plain) {
             ground = first.keyed && picture.plain_colour == 0 ? kClear : picture.plain_colour;
             next = 1;
         }
     }
-    if (next < planned.size() && planned[next].keyed && CoversCanvas(planned[next], canvas)) {
-        BlitKeyedOnto(canvas, *planned[next].picture, planned[next].x, planned[next].y, ground);
+    if (next < planned.size() && planned[next].keyed && CoversCanvas(planned[next], canvas) && (ground == 0 || IsClear(ground))) {
+        const DrawStep& cover = planned[next];
+        if (ground == 0) BlitOpaque(canvas, *cover.picture, cover.x, cover.y);
+        else CopyCanvas(canvas, ClearedPictureOf(drawn, *cover.picture), cover.x, cover.y);
         return next + 1;
     }
-    std::fill(canvas.pixels.begin(), canvas.pixels.end(), ground);
+    FillCanvas(canvas, ground);
     return next;
 }
 
@@ -194,7 +207,7 @@ bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions) {
     const auto planned = std::span(drawn.planned).first(count);
     if (drawn.valid && std::ranges::equal(planned, drawn.steps)) return false;
     Canvas& canvas = placement.picture;
-    for (const DrawStep& step : planned.subspan(LayGround(canvas, planned))) Carry(canvas, step);
+    for (const DrawStep& step : planned.subspan(LayGround(canvas, planned, drawn))) Carry(canvas, step);
     drawn.steps.assign(planned.begin(), planned.end());
     drawn.valid = true;
     return true;

@@ -191,9 +191,9 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
     const int advance = kGlyphAdvance * scale;
     int y = 6;
     const auto text = [&](int column, const std::string& words, Rgb colour) { DrawText(canvas, left + column * advance, y, words, colour, scale); };
-    const auto button = [&](int column, const std::string& label, std::function<void()> action) {
+    const auto button = [&](int column, const std::string& label, std::function<void()> action, Rgb colour = kButton) {
         const Rect rect{left + column * advance - 2, y - 2, static_cast<int>(label.size()) * advance + 2, line_height};
-        FillRect(canvas, rect, kButton);
+        FillRect(canvas, rect, colour);
         text(column, label, kText);
         buttons_.push_back({rect, std::move(action)});
         return column + static_cast<int>(label.size()) + 1;
@@ -228,12 +228,7 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
         int column = button(0, host_.Conditions().night ? "lights: night" : "lights: day", [this] { Key(ViewerKey::kChar, 'l'); });
         for (const std::uint32_t key : FailureKeys(host_)) {
             const bool failed = host_.Conditions().failed.contains(key);
-            const std::string text = (failed ? "repair " : "fail ") + std::to_string(key);
-            const Rect rect{left + column * advance - 2, y - 2, static_cast<int>(text.size()) * advance + 2, line_height};
-            FillRect(canvas, rect, failed ? kFailed : kButton);
-            DrawText(canvas, left + column * advance, y, text, kText, scale);
-            buttons_.push_back({rect, [this, key] { ToggleFailure(key); }});
-            column += static_cast<int>(text.size()) + 1;
+            column = button(column, (failed ? "repair " : "fail ") + std::to_string(key), [this, key] { ToggleFailure(key); }, failed ? kFailed : kButton);
         }
         next_line();
     }

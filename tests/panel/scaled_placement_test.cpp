@@ -79,12 +79,18 @@ TEST(ScalePicture, ClearPixelsAddNothingSoEdgesBlendWithThePanelWithoutADarkFrin
                 }
                 // The square spans gauge columns 3 to 6: panel pixels whose span lies outside it are the panel's.
                 const auto outside = [](int t, int to) { return (t + 1) * 10 <= 3 * to || t * 10 >= 7 * to; };
-                if (outside(x, width) || outside(y, height)) ASSERT_EQ(pixel, panel) << width << "x" << height << " at " << x << "," << y;
+                if (outside(x, width) || outside(y, height)) {
+                    ASSERT_EQ(pixel, panel) << width << "x" << height << " at " << x << "," << y;
+                }
                 const auto inside = [](int t, int to) { return t * 10 >= 3 * to && (t + 1) * 10 <= 7 * to; };
-                if (inside(x, width) && inside(y, height)) ASSERT_EQ(pixel, white) << width << "x" << height << " at " << x << "," << y;
+                if (inside(x, width) && inside(y, height)) {
+                    ASSERT_EQ(pixel, white) << width << "x" << height << " at " << x << "," << y;
+                }
                 blended = blended || (pixel != panel && pixel != white);
             }
-        if (width % 10 != 0) EXPECT_TRUE(blended) << width << "x" << height << ": no edge pixel blends";
+        if (width % 10 != 0) {
+            EXPECT_TRUE(blended) << width << "x" << height << ": no edge pixel blends";
+        }
     }
 }
 

@@ -107,7 +107,9 @@ TEST_F(RaltConditions, EachFailureActionOnTheMarkerAndTheLamp) {
             panel.RunFrame();
             EXPECT_EQ(Value(kMarker), c.value_while_failed) << name;
             EXPECT_EQ(MarkerDrawn(), c.drawn_while_failed) << name;
-            if (c.action == 3) EXPECT_FALSE(LampDrawn()) << name << ": the lamp lies below the marker";
+            if (c.action == 3) {
+                EXPECT_FALSE(LampDrawn()) << name << ": the lamp lies below the marker";
+            }
         } else {
             // Undrawn shows with the lamp lit; the others show as the aircraft climbs.
             Height(c.action == 3 ? 30.0 : 100.0);
