@@ -182,9 +182,17 @@ int ViewCommand(const Arguments& args) {
     std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(SDL_CreateRenderer(window.get(), -1, 0));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) throw HostError(std::string("cannot draw into the window (") + SDL_GetError() + ")");
-    std::unique_ptr<SDL_Texture, SdlDeleter> texture(
-        SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
-    if (!texture) throw HostError(std::string("cannot draw into the window (") + SDL_GetError() + ")");
+    // The texture is the screen's size; a panel file edited to other sizes makes both anew.
+    gauge::PixelSize texture_size{};
+    std::unique_ptr<SDL_Texture, SdlDeleter> texture;
+    const auto fit = [&](gauge::PixelSize wanted) {
+        if (texture && wanted.width == texture_size.width && wanted.height == texture_size.height) return;
+        if (texture) SDL_SetWindowSize(window.get(), wanted.width, wanted.height);
+        texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, wanted.width, wanted.height));
+        if (!texture) throw HostError(std::string("cannot draw into the window (") + SDL_GetError() + ")");
+        texture_size = wanted;
+    };
+    fit(size);
     SdlCursors cursors;
 
     std::size_t placed = 0, named = 0;
@@ -244,6 +252,7 @@ int ViewCommand(const Arguments& args) {
         }
         if (dirty) {
             const Canvas picture = screen.Render();
+            fit({picture.width, picture.height});
             SDL_UpdateTexture(texture.get(), nullptr, picture.pixels.data(), picture.width * 4);
             SDL_RenderClear(renderer.get());
             SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
