@@ -11,12 +11,13 @@
 #include "png_writer.h"
 #include "renderer.h"
 #include "sim_model.h"
+#include "variable_setting.h"
 
 namespace host {
 namespace {
 
 constexpr const char* kRenderUsage =
-    "usage: gauge-host render MODULE|PANEL.cfg [--set TOKEN=VALUE]... [--click X,Y]... [--frames N] [--model] -o FILE.png\n"
+    "usage: gauge-host render MODULE|PANEL.cfg [--set KEY=VALUE]... [--click X,Y]... [--frames N] [--model] -o FILE.png\n"
     "\n"
     "Places the module's gauge alone, or every gauge of a panel file, sets the\n"
     "variables, runs one frame, makes the clicks (in gauge or panel coordinates,\n"
@@ -24,7 +25,9 @@ constexpr const char* kRenderUsage =
     "picture as a PNG file.\n"
     "\n"
     "  --model            run the simulator model (its starting values, then the --set ones)\n"
-    "  --set TOKEN=VALUE  set a variable before the gauge is placed (TOKEN decimal or 0x hex)\n"
+    "  --set KEY=VALUE    set a variable before any gauge installs: KEY a token (decimal or\n"
+    "                     0x hex) or a registered named variable, VALUE a number or\n"
+    "                     bcd:FIGURE for a raw 32-bit figure (24=bcd:0x1130 tunes VOR1 to 111.30)\n"
     "  --click X,Y        click at a point of the gauge\n"
     "  --module-dir DIR   look for the module in DIR as well\n";
 
@@ -39,7 +42,7 @@ std::pair<std::string, std::string> Split(const std::string& text, char separato
 int RenderCommand(const Arguments& args) {
     CommonOptions common;
     std::string module_name, output;
-    std::vector<std::pair<std::uint32_t, double>> settings;
+    std::vector<std::pair<std::string, std::string>> settings;  // KEY, VALUE: read once the model has registered its names
     std::vector<std::pair<int, int>> clicks;
     int frames = 0;
     bool model = false;
@@ -52,8 +55,7 @@ int RenderCommand(const Arguments& args) {
         }
         if (TakeCommonOption(args, i, common)) continue;
         if (arg == "--set") {
-            const auto [token, number] = Split(value(), '=', "--set");
-            settings.emplace_back(static_cast<std::uint32_t>(WholeOf("--set", token, kAny32Bits)), NumberOf("--set", number));
+            settings.push_back(Split(value(), '=', "--set"));
         } else if (arg == "--click") {
             const auto [x, y] = Split(value(), ',', "--click");
             clicks.emplace_back(static_cast<int>(WholeOf("--click", x, kAnyWhole)), static_cast<int>(WholeOf("--click", y, kAnyWhole)));
@@ -81,7 +83,13 @@ int RenderCommand(const Arguments& args) {
         sim.emplace(panel);
         sim->Start();
     }
-    for (const auto& [token, number] : settings) panel.Variables().SetFloat(token, number);
+    // Before any gauge installs: some read their variables only then.
+    for (const auto& [key, number] : settings) {
+        std::string error;
+        const auto setting = ReadVariableSetting(panel.Variables(), key, number, error);
+        if (!setting) throw UsageError{"--set " + key + "=" + number + ": " + error};
+        ApplyVariableSetting(panel.Variables(), *setting);
+    }
     VirtualClock clock;
     DirectSoundDevice sound;
     FrameRunner frames_of(panel, clock, &sound);

@@ -14,24 +14,17 @@
 
 #include "host_error.h"
 #include "numbers.h"
+#include "variable_setting.h"
 
 namespace host {
 namespace {
-
-struct Pair {
-    std::uint32_t token = 0;
-    double* named = nullptr;
-    bool raw = false;
-    std::uint32_t figure = 0;
-    double value = 0.0;
-};
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r'; }
 
 }  // namespace
 
 bool ApplyFeedLine(VariableStore& variables, std::string_view line, std::string& error) {
-    std::vector<Pair> pairs;
+    std::vector<VariableSetting> settings;
     std::size_t at = 0;
     while (at < line.size()) {
         while (at < line.size() && IsSeparator(line[at])) ++at;
@@ -45,46 +38,15 @@ bool ApplyFeedLine(VariableStore& variables, std::string_view line, std::string&
             error = "'" + pair + "' is not KEY=VALUE";
             return false;
         }
-        const std::string key = pair.substr(0, equals), value = pair.substr(equals + 1);
-        Pair parsed;
-        if (const auto token = ReadFigure(key)) {
-            parsed.token = *token;
-        } else {
-            parsed.named = variables.Named(key);
-            if (parsed.named == nullptr) {
-                error = "'" + key + "' is neither a token number nor a registered named variable";
-                return false;
-            }
-        }
-        if (value.rfind("bcd:", 0) == 0) {
-            if (parsed.named != nullptr) {
-                error = "'" + key + "' is a named variable, which holds a number, not a bcd figure";
-                return false;
-            }
-            parsed.raw = true;
-            const auto figure = ReadFigure(std::string_view(value).substr(4));
-            if (!figure) {
-                error = "'" + value + "' is not bcd:FIGURE with a figure " + RangeText(kAny32Bits);
-                return false;
-            }
-            parsed.figure = *figure;
-        } else if (const auto number = ReadValue(value)) {
-            parsed.value = *number;
-        } else {
-            error = "'" + value + "' is not a number";
-            return false;
-        }
-        pairs.push_back(parsed);
+        const auto setting = ReadVariableSetting(variables, pair.substr(0, equals), pair.substr(equals + 1), error);
+        if (!setting) return false;
+        settings.push_back(*setting);
     }
-    if (pairs.empty()) {
+    if (settings.empty()) {
         error = "no TOKEN=VALUE pair";
         return false;
     }
-    for (const Pair& pair : pairs) {
-        if (pair.named != nullptr) *pair.named = pair.value;
-        else if (pair.raw) variables.SetRaw32(pair.token, pair.figure);
-        else variables.SetFloat(pair.token, pair.value);
-    }
+    for (const VariableSetting& setting : settings) ApplyVariableSetting(variables, setting);
     return true;
 }
 
