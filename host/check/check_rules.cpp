@@ -68,6 +68,8 @@ const std::vector<CheckRule>& Rules() {
          "pair every kind 1 record with a kind 3 record, and put the end record right after the outermost close"},
         {"mouse-callbacks", "every child area has a callback; parent, close and end records have none",
          "set the child's callback, and clear it on every other record"},
+        {"mouse-area-inside", "every mouse area lies inside its gauge (a note, not a fault: the host clips an area to its gauge)",
+         "give the area a box that ends within the background picture"},
         {"mouse-cursor", "parent, close and end records carry cursor -1 and mouse_flags 0", "set cursor to -1 and mouse_flags to 0 on every record but the children"},
     };
     return rules;

@@ -39,6 +39,35 @@ std::optional<FoundList> FindMouseList(CheckContext& context, const GaugeUnderCh
 
 std::string Plural(std::size_t count, const char* one, const char* many) { return std::to_string(count) + " " + (count == 1 ? one : many); }
 
+// A box in gauge pixels, wide enough that no record's numbers overflow it.
+struct GaugeBox {
+    std::int64_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// The gauge's size, as its background picture gives it to the outermost parent area.
+std::optional<GaugeBox> GaugeSize(CheckContext& context, const GaugeUnderCheck& gauge) {
+    if (gauge.root == nullptr) return std::nullopt;
+    const auto root = context.Memory().Copy<gauge::ElementHeader>(gauge.root);
+    if (!root) return std::nullopt;
+    const Picture& picture = context.UseBitmap(root->bitmap_id, gauge.label + ": background");
+    if (!picture.bitmap) return std::nullopt;
+    return GaugeBox{0, 0, picture.bitmap->width, picture.bitmap->height};
+}
+
+std::string BoxText(const GaugeBox& box) {
+    return "(" + std::to_string(box.x) + ", " + std::to_string(box.y) + ", " + std::to_string(box.width) + ", " + std::to_string(box.height) + ")";
+}
+
+// Records may be meant so (a parent that only carries a help id), and the
+// host clips what lies outside; a reader should still know.
+void NoteAreaOutside(CheckContext& context, const std::string& where, const GaugeBox& area, const GaugeBox& gauge) {
+    if (area.x >= 0 && area.y >= 0 && area.x + area.width <= gauge.width && area.y + area.height <= gauge.height) return;
+    context.Note("mouse-area-inside", where,
+                 "reaches outside the gauge: in gauge pixels it is " + BoxText(area) + ", ending at (" + std::to_string(area.x + area.width) + ", " +
+                     std::to_string(area.y + area.height) + "), and the gauge is " + std::to_string(gauge.width) + " x " +
+                     std::to_string(gauge.height) + "; no click reaches it outside the gauge");
+}
+
 }  // namespace
 
 void CheckMouseList(CheckContext& context, const GaugeUnderCheck& gauge) {
@@ -50,6 +79,8 @@ void CheckMouseList(CheckContext& context, const GaugeUnderCheck& gauge) {
     const std::size_t capacity = found->capacity == 0 ? kMost : std::min(found->capacity, kMost);
 
     std::size_t open = 0;          // parent areas enclosing the next record
+    const std::optional<GaugeBox> gauge_size = GaugeSize(context, gauge);
+    std::vector<GaugeBox> parents;  // the open parent areas in gauge pixels, innermost last
     bool outermost_closed = false;  // then only the end record may follow
     for (std::size_t i = 0;; ++i) {
         if (i == capacity) {
@@ -94,6 +125,14 @@ void CheckMouseList(CheckContext& context, const GaugeUnderCheck& gauge) {
             open = kind == gauge::kMouseParentBegin ? 1 : 0;
             continue;
         }
+        if (gauge_size && (kind == gauge::kMouseParentBegin || kind == gauge::kMouseChild)) {
+            const GaugeBox origin = parents.empty() ? GaugeBox{} : parents.back();
+            GaugeBox area{origin.x + record->box.x, origin.y + record->box.y, record->box.width, record->box.height};
+            if (i == 0 && area.width == 0 && area.height == 0) area = *gauge_size;  // sized by the background
+            NoteAreaOutside(context, where, area, *gauge_size);
+            if (kind == gauge::kMouseParentBegin) parents.push_back(area);
+        }
+        if (kind == gauge::kMouseParentEnd && !parents.empty()) parents.pop_back();
         switch (kind) {
             case gauge::kMouseEnd:
                 if (open > 0) context.Fault("mouse-nesting", where, "ends the list with " + Plural(open, "parent area", "parent areas") + " still open");

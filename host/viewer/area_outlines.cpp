@@ -10,9 +10,11 @@ namespace {
 
 int Scale(int offset, int from, int to) { return static_cast<int>(static_cast<std::int64_t>(offset) * to / (from > 0 ? from : 1)); }
 
-void Outline(Canvas& canvas, const Rect& rect, Rgb colour, bool dashed) {
+// Only within `clip`: an area may reach past its gauge, and its outline must
+// not run over the neighbours, the side bar or the panel around the gauge.
+void Outline(Canvas& canvas, const Rect& rect, const Rect& clip, Rgb colour, bool dashed) {
     const auto plot = [&](int x, int y, int along) {
-        if ((!dashed || (along / 3) % 2 == 0) && canvas.Inside(x, y)) canvas.At(x, y) = colour;
+        if ((!dashed || (along / 3) % 2 == 0) && clip.Contains(x, y) && canvas.Inside(x, y)) canvas.At(x, y) = colour;
     };
     for (int x = rect.x; x < rect.x + rect.width; ++x) plot(x, rect.y, x), plot(x, rect.y + rect.height - 1, x);
     for (int y = rect.y; y < rect.y + rect.height; ++y) plot(rect.x, y, y), plot(rect.x + rect.width - 1, y, y);
@@ -38,15 +40,19 @@ Rect AreaOnPanel(const GaugePlacement& placement, const Rect& bounds) {
 void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, int zoom, int left, int top) {
     for (const auto& placement : placements) {
         if (!placement->Live() || !placement->mouse_installed) continue;
+        const gauge::PixelSize shown = placement->DrawnSize();
+        const Rect gauge{left + placement->at.x * zoom, top + placement->at.y * zoom, shown.width * zoom, shown.height * zoom};
         for (const MouseArea& area : placement->mouse.Areas()) {
             const Rect on_panel = AreaOnPanel(*placement, area.bounds);
             const Rect rect{left + on_panel.x * zoom, top + on_panel.y * zoom, on_panel.width * zoom, on_panel.height * zoom};
             const Rgb colour = OutlineColour(area.depth, area.child);
-            Outline(canvas, rect, colour, !area.child);
+            Outline(canvas, rect, gauge, colour, !area.child);
             char label[32] = "";
             if (area.child) std::snprintf(label, sizeof label, "c%d", area.rect->cursor);
             else if (area.rect->help_id != 0) std::snprintf(label, sizeof label, "h%X", area.rect->help_id);
-            if (label[0] != '\0') DrawText(canvas, rect.x + 2, rect.y + 2, label, colour);
+            const bool label_fits = gauge.Contains(rect.x + 2, rect.y + 2) &&
+                                    gauge.Contains(rect.x + 1 + TextWidth(label), rect.y + 1 + kGlyphHeight);
+            if (label[0] != '\0' && label_fits) DrawText(canvas, rect.x + 2, rect.y + 2, label, colour);
         }
     }
 }

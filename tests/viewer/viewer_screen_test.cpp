@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 class Viewer : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ofstream(folder_ / "panel.cfg") << "[Window00]\nsize_mm=150,160\nbackground_color=1,2,3\ngauge00=Gear!Zul_Gear_Handle, 10, 5, 65\n";
         finder_.AddFolder(GAUGE_MODULE_DIR);
         model_.Start();
+        std::ofstream(folder_ / "panel.cfg") << PanelText();
         panel_ = std::make_unique<host::LivePanel>(host_, host::ReadPanelFile(folder_ / "panel.cfg"), finder_);
         panel_->Load();
         host::ViewerOptions options;
@@ -37,6 +37,9 @@ protected:
         screen_->Frame();
     }
     void TearDown() override { screen_.reset(); }
+    virtual std::string PanelText() const {
+        return "[Window00]\nsize_mm=150,160\nbackground_color=1,2,3\ngauge00=Gear!Zul_Gear_Handle, 10, 5, 65\n";
+    }
 
     testing_support::ScratchFolder folder_{"viewer-screen"};
     host::ModuleFinder finder_;
@@ -86,6 +89,31 @@ TEST_F(Viewer, AreaOutlinesShowEachAreaInItsDepthsColour) {
     EXPECT_EQ(outlined.At(24, 34 + 40), host::OutlineColour(1, true));
     EXPECT_EQ(outlined.At(24 + 2 * 63 - 1, 34 + 40), host::OutlineColour(1, true));
     EXPECT_NE(plain.At(24, 34 + 40), outlined.At(24, 34 + 40));
+}
+
+// The light switches' parent areas, stored as their records give them, reach
+// past the gauge's right and lower edges: their outlines stop at the gauge.
+class LightsViewer : public Viewer {
+    std::string PanelText() const override {
+        return "[Window00]\nsize_mm=300,80\nbackground_color=1,2,3\ngauge00=Qarv.Lumo.Lights!Qarv.Lumo.Lights, 10, 5, 199\n";
+    }
+};
+
+TEST_F(LightsViewer, AreaOutlinesStayWithinTheirGauge) {
+    const host::Canvas plain = screen_->Render();
+    screen_->Key(host::ViewerKey::kChar, 'o');
+    const host::Canvas outlined = screen_->Render();
+    const host::Rect gauge{2 * 10, 2 * 5, 2 * 199, 2 * 50};  // at zoom 2
+    int inside = 0;
+    for (int y = 0; y < 2 * 80; ++y)  // the panel, not the side bar beside it, which says the outlines are on
+        for (int x = 0; x < 2 * 300; ++x) {
+            if (plain.At(x, y) == outlined.At(x, y)) continue;
+            ASSERT_TRUE(gauge.Contains(x, y)) << "outline drawn outside the gauge at " << x << "," << y << ": " << std::hex << plain.At(x, y) << " -> " << outlined.At(x, y);
+            ++inside;
+        }
+    EXPECT_GT(inside, 0);
+    // Switch 4's parent begins at gauge x 163: its top edge runs on to the gauge's right edge.
+    EXPECT_EQ(outlined.At(2 * (10 + 198), 2 * (5 + 4)), host::OutlineColour(1, false));
 }
 
 TEST_F(Viewer, KeysChangeTheUnitsTheFlightAndAnyVariable) {
