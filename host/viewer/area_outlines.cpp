@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdint>
 
-#include "pixel_font.h"
+#include "text.h"
 
 namespace host {
 namespace {

@@ -7,7 +7,7 @@
 #include "contact_sheet.h"
 #include "gif_recorder.h"
 #include "host_error.h"
-#include "pixel_font.h"
+#include "text.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -108,13 +108,13 @@ TEST(ContactSheet, PicturesSitInRowsWithTheirCaptionsBelow) {
     const host::Canvas sheet = host::MakeContactSheet(moments, 2);
     const int cell = std::max(30, host::TextWidth("moment"));
     EXPECT_EQ(sheet.width, 10 + 2 * (cell + 10));
-    EXPECT_EQ(sheet.height, 10 + 2 * (20 + 4 + host::kTextLineHeight + 10));
+    EXPECT_EQ(sheet.height, 10 + 2 * (20 + 4 + host::LineHeight() + 10));
     EXPECT_EQ(sheet.At(10, 10), 0xFF0000u);
     EXPECT_EQ(sheet.At(10 + cell + 10 + 29, 10 + 19), 0x00FF00u);
-    EXPECT_EQ(sheet.At(10, 10 + 20 + 4 + host::kTextLineHeight + 10), 0x0000FFu);
+    EXPECT_EQ(sheet.At(10, 10 + 20 + 4 + host::LineHeight() + 10), 0x0000FFu);
     // The caption is drawn in the strip under the first picture.
     int lit = 0;
-    for (int y = 10 + 24; y < 10 + 24 + host::kGlyphHeight; ++y)
+    for (int y = 10 + 24; y < 10 + 24 + host::LineHeight(); ++y)
         for (int x = 10; x < 10 + host::TextWidth("moment"); ++x) lit += sheet.At(x, y) != sheet.At(0, 0);
     EXPECT_GT(lit, 20);
 }

@@ -17,6 +17,9 @@ libxtst-dev
 libxfixes-dev
 xvfb
 libpixman-1-dev
+libfreetype-dev
+libfontconfig-dev
+fonts-dejavu-core
 clang
 libclang-rt-dev
 "
