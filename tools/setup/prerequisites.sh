@@ -20,6 +20,7 @@ libpixman-1-dev
 libfreetype-dev
 libfontconfig-dev
 fonts-dejavu-core
+libimagequant-dev
 clang
 libclang-rt-dev
 "
