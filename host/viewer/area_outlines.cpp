@@ -46,7 +46,10 @@ void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePla
             char label[32] = "";
             if (area.child) std::snprintf(label, sizeof label, "c%d", area.rect->cursor);
             else if (area.rect->help_id != 0) std::snprintf(label, sizeof label, "h%X", area.rect->help_id);
-            if (label[0] != '\0') DrawText(canvas, rect.x + 2, rect.y + 2, label, colour);
+            // A child's cursor at its top, a parent's help id at its bottom: a parent
+            // often starts where its first child does.
+            const int label_y = area.child ? rect.y + 2 : rect.y + rect.height - 1 - LineHeight();
+            if (label[0] != '\0') DrawText(canvas, rect.x + 2, label_y, label, colour);
         }
     }
 }
