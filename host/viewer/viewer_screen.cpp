@@ -134,7 +134,11 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
     const int line_height = SidebarLineHeight(options_.zoom);
     const int advance = SidebarColumnWidth(options_.zoom);
     int y = 6;
-    const auto text = [&](int column, const std::string& words, Rgb colour) { DrawText(canvas, left + column * advance, y, words, colour, size); };
+    // Text from a column, cut off `columns` later (the side bar's edge unless given).
+    const auto text = [&](int column, const std::string& words, Rgb colour, int columns = kSidebarColumns) {
+        const int x = left + column * advance;
+        DrawText(canvas, x, y, words, colour, size, {.right = std::min(x + columns * advance - advance / 2, left + kSidebarColumns * advance)});
+    };
     const auto button = [&](int column, const std::string& label, std::function<void()> action) {
         const int width = TextWidth(label, size) + 4;
         const Rect rect{left + column * advance - 2, y, width, line_height - 2};  // rows of buttons two pixels apart
@@ -201,7 +205,7 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
         buttons_.push_back({row, [this, i] { selected_ = i; }});
         const std::string token = entry.token ? std::to_string(entry.token) : "";
         text(0, token, kDim);
-        text(4, entry.label, kText);
+        text(4, entry.label, kText, 10);
         text(14, value, recent ? kChanged : kText);
         const int steps = kSidebarColumns - 6;
         button(steps, "-", [this, i] {
