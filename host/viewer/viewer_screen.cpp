@@ -8,10 +8,10 @@
 #include "hex.h"
 #include "host_error.h"
 #include "live_feed.h"
-#include "text.h"
 #include "png_writer.h"
 #include "renderer.h"
 #include "sim_model.h"
+#include "text.h"
 
 namespace host {
 namespace {
