@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdint>
 
-#include "pixel_font.h"
+#include "text.h"
 
 namespace host {
 namespace {
@@ -50,9 +50,11 @@ void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePla
             char label[32] = "";
             if (area.child) std::snprintf(label, sizeof label, "c%d", area.rect->cursor);
             else if (area.rect->help_id != 0) std::snprintf(label, sizeof label, "h%X", area.rect->help_id);
-            const bool label_fits = gauge.Contains(rect.x + 2, rect.y + 2) &&
-                                    gauge.Contains(rect.x + 1 + TextWidth(label), rect.y + 1 + kGlyphHeight);
-            if (label[0] != '\0' && label_fits) DrawText(canvas, rect.x + 2, rect.y + 2, label, colour);
+            // A child's cursor at its top, a parent's help id at its bottom: a parent
+            // often starts where its first child does. Clipped to the gauge, as the outline is.
+            const int label_y = area.child ? rect.y + 2 : rect.y + rect.height - 1 - LineHeight();
+            const TextClip clip{gauge.x, gauge.y, gauge.x + gauge.width, gauge.y + gauge.height};
+            if (label[0] != '\0') DrawText(canvas, rect.x + 2, label_y, label, colour, kTextSize, clip);
         }
     }
 }

@@ -8,10 +8,10 @@
 #include "hex.h"
 #include "host_error.h"
 #include "live_feed.h"
-#include "pixel_font.h"
 #include "png_writer.h"
 #include "renderer.h"
 #include "sim_model.h"
+#include "text.h"
 
 namespace host {
 namespace {
@@ -31,6 +31,10 @@ std::string Fixed(double value, int decimals) {
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
+
+// The side bar lays its text out in columns as wide as a digit.
+int SidebarTextSize(int zoom) { return zoom >= 2 ? kLargeTextSize : kTextSize; }
+int SidebarColumnWidth(int zoom) { return TextWidth("0", SidebarTextSize(zoom)); }
 
 void FillRect(Canvas& canvas, const Rect& rect, Rgb colour) {
     for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.height, canvas.height); ++y)
@@ -102,9 +106,8 @@ void ViewerScreen::CheckModules() { panel_.ReloadChanged(); }
 
 gauge::PixelSize ViewerScreen::WindowSize() const {
     const gauge::PixelSize panel = panel_.Size();
-    const int text = options_.zoom >= 2 ? 2 : 1;
-    const int sidebar = options_.sidebar ? kSidebarColumns * kGlyphAdvance * text + 16 : 0;
-    const int sidebar_height = options_.sidebar ? 44 * kTextLineHeight * text : 0;
+    const int sidebar = options_.sidebar ? kSidebarColumns * SidebarColumnWidth(options_.zoom) + 16 : 0;
+    const int sidebar_height = options_.sidebar ? 44 * SidebarLineHeight(options_.zoom) : 0;
     return {panel.width * options_.zoom + sidebar, std::max(panel.height * options_.zoom, sidebar_height)};
 }
 
@@ -127,17 +130,23 @@ Canvas ViewerScreen::Render() {
 }
 
 void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
-    const int scale = options_.zoom >= 2 ? 2 : 1;
-    const int line_height = kTextLineHeight * scale;
-    const int advance = kGlyphAdvance * scale;
+    const int size = SidebarTextSize(options_.zoom);
+    const int line_height = SidebarLineHeight(options_.zoom);
+    const int advance = SidebarColumnWidth(options_.zoom);
     int y = 6;
-    const auto text = [&](int column, const std::string& words, Rgb colour) { DrawText(canvas, left + column * advance, y, words, colour, scale); };
+    // Text from a column, cut off `columns` later (the side bar's edge unless given).
+    const auto text = [&](int column, const std::string& words, Rgb colour, int columns = kSidebarColumns) {
+        const int x = left + column * advance;
+        DrawText(canvas, x, y, words, colour, size, {.right = std::min(x + columns * advance - advance / 2, left + kSidebarColumns * advance)});
+    };
     const auto button = [&](int column, const std::string& label, std::function<void()> action) {
-        const Rect rect{left + column * advance - 2, y - 2, static_cast<int>(label.size()) * advance + 2, line_height};
+        const int width = TextWidth(label, size) + 4;
+        const Rect rect{left + column * advance - 2, y, width, line_height - 2};  // rows of buttons two pixels apart
         FillRect(canvas, rect, kButton);
         text(column, label, kText);
         buttons_.push_back({rect, std::move(action)});
-        return column + static_cast<int>(label.size()) + 1;
+        // The next free column, half a column clear of this button.
+        return column + (width + advance / 2 + advance - 1) / advance;
     };
     const auto next_line = [&] { y += line_height; };
 
@@ -191,12 +200,12 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
         const long long frames = clock_.Frames();
         if (shown.first != value && !(typing_ && i == selected_)) shown = {value, frames};
         const bool recent = frames - shown.second < static_cast<long long>(clock_.Rate()) && frames > 0;
-        if (i == selected_) FillRect(canvas, {left - 4, y - 2, (kSidebarColumns - 7) * advance, line_height}, kSelected);
-        const Rect row{left - 4, y - 2, (kSidebarColumns - 7) * advance, line_height};
+        if (i == selected_) FillRect(canvas, {left - 4, y - 1, (kSidebarColumns - 7) * advance, line_height}, kSelected);
+        const Rect row{left - 4, y - 1, (kSidebarColumns - 7) * advance, line_height};
         buttons_.push_back({row, [this, i] { selected_ = i; }});
         const std::string token = entry.token ? std::to_string(entry.token) : "";
         text(0, token, kDim);
-        text(4, entry.label, kText);
+        text(4, entry.label, kText, 10);
         text(14, value, recent ? kChanged : kText);
         const int steps = kSidebarColumns - 6;
         button(steps, "-", [this, i] {
@@ -221,6 +230,8 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
         next_line();
     }
 }
+
+int SidebarLineHeight(int zoom) { return LineHeight(SidebarTextSize(zoom)) + 2; }
 
 std::string ViewerScreen::EntryKey(const CatalogueEntry& entry) const { return entry.token ? std::to_string(entry.token) : entry.name; }
 

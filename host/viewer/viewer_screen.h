@@ -117,6 +117,8 @@ private:
     int screenshots_ = 0;
 };
 
-inline constexpr int kSidebarColumns = 50;  // characters
+inline constexpr int kSidebarColumns = 50;  // as wide as a digit each
+// The side bar's lines lie this far apart in a window of this zoom.
+int SidebarLineHeight(int zoom);
 
 }  // namespace host

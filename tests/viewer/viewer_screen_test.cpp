@@ -151,7 +151,7 @@ TEST_F(Viewer, TheSideBarsButtonsWorkLikeTheKeys) {
     const int left = 150 * 2 + 8;
     bool flipped = false;
     for (int x = left; x < window.width && !flipped; x += 6) {
-        screen_->MouseDown(x, 6 + 2 * 18 + 4);
+        screen_->MouseDown(x, 6 + 2 * host::SidebarLineHeight(2) + 4);
         screen_->Render();
         flipped = !model_.UnitsMetres();
     }
