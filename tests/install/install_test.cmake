@@ -3,6 +3,7 @@
 # prefix elsewhere, and runs the default panel's scenario with the installed
 # gauge-host alone: no module folder or library path from the environment, the
 # build or the source tree.
+cmake_minimum_required(VERSION 3.25)
 include("${LAYOUT}")
 
 function(fail message)
