@@ -11,6 +11,7 @@
 #include "core/palette.h"
 #include "core/pixel_font.h"
 #include "core/scene_renderer.h"
+#include "pictures/dial_parts.h"
 #include "pictures/panel_parts.h"
 
 namespace art {
@@ -24,12 +25,9 @@ constexpr int palette_size = 1 + grey_shades + orange_shades;
 
 constexpr Rgb bug_orange{250, 150, 40};
 constexpr Colour hand_white{242, 242, 236};
-constexpr Colour face_black{17, 17, 19};
 constexpr Colour window_black{22, 22, 24};
 constexpr Colour ink = Colour::from(lettering);
 
-const Material bezel_metal{{34, 34, 37}, 0.3, 0.8, 0.55, 22.0};
-const Material knob_plastic{{36, 36, 39}, 0.35, 0.7, 0.4, 18.0};
 const Material hand_paint{hand_white, 0.75, 0.3, 0.3, 20.0};
 
 // Radii from the pivot's centre. The long hand's tip reaches into the marks.
@@ -66,72 +64,21 @@ RenderOptions smooth(const IndexSet& allowed) {
     return options;
 }
 
-// Unit vector of a direction clockwise from straight up.
-Vec3 ray(double direction) { return {std::sin(direction), -std::cos(direction), 0}; }
-
-// Radians clockwise from straight up, as a point is seen from the pivot.
-double direction_of(double x, double y) {
-    const double a = std::atan2(x - pivot_cx, pivot_cy - y);
-    return a < 0 ? a + 2 * pi : a;
-}
-double direction_of(const Point& p) { return direction_of(p.x + 0.5, p.y + 0.5); }
-
-std::optional<Colour> dial(double x, double y) {
-    const double r = offset_from(pivot_cx, pivot_cy, x, y).distance;
-    if (r > bezel_radius) return std::nullopt;
-    if (r <= face_radius) return face_black * (1.04 - 0.04 * (x - y + kSize) / (2.0 * kSize));
-    // The bezel: a rounded ring, its normal leaning outward on its outer half.
-    const double across = std::clamp((r - face_radius) / (bezel_radius - face_radius) * 2 - 1, -1.0, 1.0);
-    const Vec3 out = ray(direction_of(x, y));
-    return shade(bezel_metal, {out.x * across, out.y * across, std::sqrt(1 - across * across)});
-}
-
-struct Mark {
-    double direction;
-    double from;
-    double half_width;
-};
+double direction_of(const Point& p) { return direction_from(pivot_cx, pivot_cy, p.x + 0.5, p.y + 0.5); }
 
 // A long mark at each tenth of a turn, where the host points a hand for it,
 // and four short ones between: the host turns a hand evenly between two
 // points of its scale, so a fifth of the way in value is a fifth in direction.
-std::vector<Mark> dial_marks() {
-    std::vector<Mark> marks;
+std::vector<DialMark> tenths_marks() {
+    std::vector<DialMark> marks;
     for (int i = 0; i < 10; ++i) {
         const double here = direction_of(kTenths[i]);
         double next = direction_of(kTenths[i + 1]);
         if (next <= here) next += 2 * pi;
-        marks.push_back({here, major_from, 0.9});
-        for (int fifth = 1; fifth < 5; ++fifth) marks.push_back({here + (next - here) * fifth / 5, minor_from, 0.55});
+        marks.push_back({here, major_from, marks_to, 0.9});
+        for (int fifth = 1; fifth < 5; ++fifth) marks.push_back({here + (next - here) * fifth / 5, minor_from, marks_to, 0.55});
     }
     return marks;
-}
-
-std::optional<Colour> marks(double x, double y) {
-    static const std::vector<Mark> all = dial_marks();
-    const double dx = x - pivot_cx;
-    const double dy = y - pivot_cy;
-    for (const Mark& m : all) {
-        const Vec3 u = ray(m.direction);
-        const double along = dx * u.x + dy * u.y;
-        const double across = std::abs(dx * u.y - dy * u.x);
-        if (along >= m.from && along <= marks_to && across <= m.half_width) return ink;
-    }
-    return std::nullopt;
-}
-
-// A knurled knob that fills its click area.
-std::optional<Colour> knob(double x, double y) {
-    const double radius = kKnob.width / 2.0;
-    const auto [dx, dy, r] = offset_from(kKnob.x + radius, kKnob.y + radius, x, y);
-    if (r > radius) return std::nullopt;
-    const double t = r / radius;
-    if (t > 0.75) {
-        const double ridge = std::cos(std::atan2(dy, dx) * 14);
-        const double edge = (t - 0.75) / 0.25;
-        return shade(knob_plastic, {dx / r * edge, dy / r * edge, 1.0}) * (0.8 + 0.2 * ridge);
-    }
-    return shade(knob_plastic, {-dx / radius * 0.25, -dy / radius * 0.25, 1.0});
 }
 
 std::uint8_t nearest(const IndexedBitmap& b, Colour c) { return nearest_index(b.palette(), greys(), c); }
@@ -160,15 +107,16 @@ IndexedBitmap face() {
     for (const auto& [x, y, turn] : {std::tuple{8.5, 8.5, 0.6}, std::tuple{111.5, 8.5, 2.2}, std::tuple{111.5, 111.5, 1.1}}) {
         render_scene(b, all, screw_head(x, y, 3.6, turn, screw_steel), smooth(greys()));
     }
-    render_scene(b, all, dial, smooth(greys()));
-    render_scene(b, all, marks, smooth(greys()));
+    render_scene(b, all, dial_face(pivot_cx, pivot_cy, face_radius, bezel_radius, kSize, dial_black, bezel_metal), smooth(greys()));
+    render_scene(b, all, dial_marks(pivot_cx, pivot_cy, tenths_marks(), ink), smooth(greys()));
     draw_figures(b);
     // The units flag shows through a window sunk into the face.
     const Box window{double(kFlagWindow.x), double(kFlagWindow.y), double(kFlagWindow.x + kFlagWindow.width),
                      double(kFlagWindow.y + kFlagWindow.height)};
     render_scene(b, Box::around(window.pixels(), 1.5).pixels(), sunk_box(Box{window.left - 1, window.top - 1, window.right + 1, window.bottom + 1}, 1, 1, bezel_metal),
                  smooth(greys()));
-    render_scene(b, all, knob, smooth(greys()));
+    const double knob_radius = kKnob.width / 2.0;
+    render_scene(b, all, knurled_knob(kKnob.x + knob_radius, kKnob.y + knob_radius, knob_radius, knob_plastic), smooth(greys()));
     return b;
 }
 
