@@ -19,7 +19,22 @@ constexpr const char* kUsage =
     "  view PANEL.cfg    show a panel file's gauges working in a window\n"
     "  check MODULE...   check a module's static records without running it\n"
     "\n"
-    "'gauge-host COMMAND --help' describes each command.\n";
+    "'gauge-host COMMAND --help' describes each command; 'gauge-host --version'\n"
+    "prints the version and the platform this gauge-host was built for.\n";
+
+// The build's platform, as a user names it.
+constexpr const char* kPlatform =
+#if defined(_WIN64)
+    "64-bit Windows";
+#elif defined(_WIN32)
+    "32-bit Windows";
+#elif defined(__linux__) && defined(__x86_64__)
+    "Linux x86-64";
+#elif defined(__linux__)
+    "Linux";
+#else
+    "unknown platform";
+#endif
 
 constexpr const char* kFpuUsage =
     "\n"
@@ -52,6 +67,10 @@ int main(int argc, char** argv) {
         if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
             std::cout << kUsage << (host::ModuleFpuChoosable() ? kFpuUsage : "");
             return args.empty() ? 2 : 0;
+        }
+        if (args[0] == "--version") {
+            std::cout << "gauge-host " << GAUGE_VERSION << " (" << kPlatform << ")\n";
+            return 0;
         }
         const host::Arguments rest(args.begin() + 1, args.end());
         if (args[0] == "run") return host::RunCommand(rest);

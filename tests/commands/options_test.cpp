@@ -57,6 +57,17 @@ TEST(CommandOptions, ANumberThatDoesNotReadIsAUsageErrorNamingTheOption) {
     }
 }
 
+// The one version of the project, and the platform the build is for.
+TEST(CommandOptions, VersionNamesTheProjectVersionAndThePlatform) {
+    const Ran ran = RunHost("--version");
+    EXPECT_EQ(ran.exit_code, 0);
+#if defined(__x86_64__)
+    EXPECT_EQ(ran.output, std::string("gauge-host ") + GAUGE_PROJECT_VERSION + " (Linux x86-64)\n");
+#else
+    EXPECT_EQ(ran.output.rfind(std::string("gauge-host ") + GAUGE_PROJECT_VERSION + " (Linux", 0), 0u) << ran.output;
+#endif
+}
+
 // Every option a command's --help lists is one the README tells of.
 TEST(CommandOptions, EveryOptionInHelpIsInTheReadme) {
     std::ifstream in(std::string(GAUGE_SOURCE_DIR) + "/README.md");
