@@ -79,7 +79,7 @@ std::optional<ViewArguments> Parse(const Arguments& args) {
         else if (arg == "--record") parsed.viewer.record_file = text(), parsed.viewer.record_clicks = true;
         else if (arg == "--outlines") parsed.viewer.outlines = true;
         else if (arg == "--no-sidebar") parsed.viewer.sidebar = false;
-        else if (arg == "--frames") parsed.frames = WholeOption(args, i, {0, 1'000'000'000'000});
+        else if (arg == "--frames") parsed.frames = WholeOption(args, i, {0, kMostFramesAtOnce});
         else if (!arg.empty() && arg[0] == '-') throw UsageError{"view: unknown option '" + arg + "'"};
         else if (parsed.panel.empty()) parsed.panel = arg;
         else throw UsageError{"view takes one panel file"};
@@ -168,6 +168,11 @@ int ViewCommand(const Arguments& args) {
     screen.on_output = [](const std::string& line) { std::cout << line << std::endl; };
 
     const gauge::PixelSize size = screen.WindowSize();
+    try {
+        CheckPictureSize(size.width, size.height);
+    } catch (const HostError& error) {
+        throw HostError("the window for " + a.panel + " at --zoom " + std::to_string(a.viewer.zoom) + ": " + error.what());
+    }
     const std::string title = "gauge-host view: " + std::filesystem::path(a.panel).filename().string() +
                               (panel.File().title.empty() ? "" : " (" + panel.File().title + ")");
     std::unique_ptr<SDL_Window, SdlDeleter> window(

@@ -11,6 +11,7 @@ void GifRecorder::Add(const Canvas& frame, int delay) {
     if (patches_.empty()) {
         width_ = frame.width, height_ = frame.height;
         patches_.push_back({0, 0, frame.width, frame.height, delay, frame.pixels});
+        pixel_count_ = static_cast<std::int64_t>(frame.pixels.size());
         last_ = frame;
         return;
     }
@@ -30,6 +31,7 @@ void GifRecorder::Add(const Canvas& frame, int delay) {
     patch.pixels.reserve(static_cast<std::size_t>(patch.width) * static_cast<std::size_t>(patch.height));
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) patch.pixels.push_back(frame.At(x, y));
+    pixel_count_ += static_cast<std::int64_t>(patch.pixels.size());
     patches_.push_back(std::move(patch));
     last_ = frame;
 }

@@ -300,9 +300,11 @@ void ViewerScreen::Screenshot() {
     try {
         WritePng(PanelPicture(), file);
         Log("wrote " + file);
-        Output("wrote " + (std::filesystem::current_path() / file).string());
+        std::error_code error;  // a folder that went away leaves the name as it is
+        Output("wrote " + (std::filesystem::current_path(error) / file).string());
     } catch (const HostError& error) {
         Log(std::string("error: ") + error.what());
+        Output(std::string("gauge-host: ") + error.what());
     }
 }
 
