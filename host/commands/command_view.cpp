@@ -1,6 +1,7 @@
 // gauge-host view: the panel in a window, live.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -194,11 +195,14 @@ int ViewCommand(const Arguments& args) {
               << (audio.DeviceOpen() ? std::string("through SDL audio (") + SDL_GetCurrentAudioDriver() + ", " + std::to_string(audio.Rate()) + " Hz)"
                                      : std::string("off"))
               << std::endl;
-    if (feed) std::cout << "feed listening on " << feed->Describe() << std::endl;
+    if (feed)
+        std::cout << "feed listening on " << feed->Describe() << ", receive buffer " << feed->ReceiveBuffer() << " bytes"
+                  << (feed->CountsDrops() ? "" : " (this system does not tell of datagrams it drops)") << std::endl;
 
     FramePacer pacer(clock);
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 started = SDL_GetPerformanceCounter();
+    Uint64 last = started;
     double since_check = 0.0;
     bool dirty = true;
     screen.Frame();
@@ -248,7 +252,16 @@ int ViewCommand(const Arguments& args) {
         }
         if (a.frames >= 0 && pacer.FramesDue() >= a.frames) break;
     }
-    std::cout << "view closed after " << pacer.FramesDue() << " frames" << std::endl;
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - started) / ticks_per_second;
+    const auto tenths = [](double value) { return NumberText(std::round(value * 10) / 10); };
+    std::cout << "view closed after " << pacer.FramesDue() << " frames in " << tenths(seconds) << " s ("
+              << tenths(seconds > 0 ? static_cast<double>(pacer.FramesDue()) / seconds : 0.0) << " a second)" << std::endl;
+    if (feed) {
+        const FeedCounts& counts = feed->Counts();
+        std::cout << "feed: " << counts.datagrams << " datagrams, " << counts.lines << " lines taken, " << counts.malformed << " refused, "
+                  << counts.dropped << " dropped by the system, " << counts.held_over << " polls left some waiting, " << counts.made
+                  << " variables made" << std::endl;
+    }
     return 0;
 }
 
