@@ -17,6 +17,7 @@
 #endif
 
 #include "host_error.h"
+#include "shown_text.h"
 
 namespace host {
 namespace {
@@ -69,6 +70,10 @@ FileWriter::FileWriter(std::filesystem::path target, std::string what) : target_
 #if !defined(_WIN32)
     IgnoreFileSizeSignal();
 #endif
+    if (target_.native().find(std::filesystem::path::value_type{0}) != std::filesystem::path::string_type::npos) {
+        shown_ = ShownText(target_.string(), target_.string().size());  // the NUL itself would end the message
+        Fail("its name holds a NUL byte");
+    }
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(target_, error);
     if (error && status.type() != std::filesystem::file_type::not_found) Fail(error.message());
@@ -165,7 +170,7 @@ void FileWriter::Commit() {
 
 void FileWriter::Fail(const std::string& why) {
     Discard();
-    failure_ = target_.string() + ": cannot write the " + what_ + " (" + why + ")";
+    failure_ = (shown_.empty() ? target_.string() : shown_) + ": cannot write the " + what_ + " (" + why + ")";
     throw HostError(failure_);
 }
 

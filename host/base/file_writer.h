@@ -45,6 +45,7 @@ private:
     std::filesystem::path target_real_;  // what the temporary file becomes: the target, or the file its link names
     std::filesystem::path written_;      // the temporary file, or the target itself when written straight through
     std::string what_;
+    std::string shown_;    // the target's name in messages, when it cannot stand as it is
     std::string failure_;  // the message of the fault that ended the writing, once there was one
     bool straight_ = false;  // written straight into the target
     bool committed_ = false;

@@ -59,6 +59,8 @@ void ReadLines(std::string_view text, const std::string& source, Comments commen
         line.text = std::string(raw.substr(0, CommentStart(raw, comments)));
         if (Trim(line.text).empty()) continue;
         try {
+            // A NUL is no end of a line here, and would cut a name short where the system reads it.
+            if (const auto nul = line.text.find('\0'); nul != std::string::npos) throw LineError{"a NUL byte at column " + std::to_string(nul + 1)};
             take(line);
         } catch (const LineError& error) {
             throw HostError(source + ":" + std::to_string(line.number) + ": " + error.what);

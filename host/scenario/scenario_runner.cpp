@@ -66,11 +66,17 @@ public:
                 throw HostError(Where(line) + ExceptionText(error));
             }
         }
-        sound_.Finish(clock_.Seconds());
-        pictures_.Finish();
-        if (value_trace_) {
-            value_trace_->Finish();
-            out_ << "values written to " << options_.values_out.string() << "\n";
+        try {
+            sound_.Finish(clock_.Seconds());
+            pictures_.Finish();
+            if (value_trace_) {
+                value_trace_->Finish();
+                out_ << "values written to " << options_.values_out.string() << "\n";
+            }
+        } catch (const HostError& error) {
+            throw HostError(scenario_.source + ": at its end: " + error.what());
+        } catch (const std::exception& error) {
+            throw HostError(scenario_.source + ": at its end: " + ExceptionText(error));
         }
         return outcome_;
     }

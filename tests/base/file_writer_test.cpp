@@ -102,6 +102,7 @@ TEST(FileWriter, ADeviceIsWrittenStraightThroughAndAFolderOrALoopIsRefused) {
         {folder / "loop-a", (folder / "loop-a").string() + ": cannot write the picture (Too many levels of symbolic links)"},
         {folder / "missing" / "x.png", (folder / "missing" / "x.png").string() + ": cannot write the picture (No such file or directory)"},
         {folder / std::string(300, 'n'), (folder / std::string(300, 'n')).string() + ": cannot write the picture (File name too long)"},
+        {folder / std::string("a\0b", 3), (folder / "a\\x00b").string() + ": cannot write the picture (its name holds a NUL byte)"},
     };
     for (const auto& c : refused) {
         try {

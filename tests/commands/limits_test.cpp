@@ -90,7 +90,7 @@ const Asked kAsked[] = {
      [](const fs::path& dir) {
          return Scenario(dir, "place Qarv.Lumo.Lights at 0 0\nclick 25 26\nwait 3601\n", {"--sound-out", (dir / "long.wav").string()});
      },
-     "DIR/long.wav: 3601 s of sound are more than the 3600 s a sound file may hold"},
+     "DIR/s.txt: at its end: DIR/long.wav: 3601 s of sound are more than the 3600 s a sound file may hold"},
     {"a_panel_of_too_many_gauges",
      [](const fs::path& dir) {
          Write(dir / "p.cfg", Panel(4097));
