@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         // As many as are due by now, then a millisecond's rest.
         const double due = std::chrono::duration<double>(now - start).count() * rate;
         for (; static_cast<double>(sent + failed) < due; ) {
+            if ((sent + failed) % 1024 == 0 && Clock::now() >= until) break;  // a rate faster than this system sends ends on time too
             const std::string line = new_tokens ? std::to_string(100000 + sent + failed) + "=1\n"
                                                 : "73=" + std::to_string(1200.0 + static_cast<double>(sent % 5000) / 10.0) + " 2=64000 335=2 24=bcd:0x1130\n";
             if (::sendto(out, line.data(), line.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) == static_cast<ssize_t>(line.size()))

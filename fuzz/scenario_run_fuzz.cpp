@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <streambuf>
 #include <string>
 
@@ -49,14 +50,22 @@ bool Plain(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name != "." && name != "..";
 }
 
+// Whether a line keeps to the run's folder; it notes the files it may write.
 struct Confined {
+    std::set<std::string>& written;
+
     bool operator()(const sc::Place& place) const { return place.module == "stub" || place.module == "stub.gau"; }
     bool operator()(const sc::PlacePanel& panel) const { return Plain(panel.file); }
     bool operator()(const sc::ModelOn& model) const { return model.profile.empty() || Plain(model.profile); }
-    bool operator()(const sc::Snapshot& snapshot) const { return Plain(snapshot.file); }
-    bool operator()(const sc::Record& record) const { return Plain(record.file); }
-    bool operator()(const sc::Sheet& sheet) const { return Plain(sheet.file); }
+    bool operator()(const sc::Snapshot& snapshot) const { return Writes(snapshot.file); }
+    bool operator()(const sc::Record& record) const { return Writes(record.file); }
+    bool operator()(const sc::Sheet& sheet) const { return Writes(sheet.file); }
     bool operator()(const auto&) const { return true; }
+
+    bool Writes(const std::string& file) const {
+        written.insert(file);
+        return Plain(file);
+    }
 };
 
 class NoOutput : public std::streambuf {
@@ -85,8 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const host::HostError&) {
         return 0;  // the parser has a fuzz target of its own
     }
+    std::set<std::string> written{"values.txt"};
     for (const host::ScenarioLine& line : scenario.lines)
-        if (!std::visit(Confined{}, line.command)) return 0;
+        if (!std::visit(Confined{written}, line.command)) return 0;
 
     folder.Empty();
     const host::RunLimits limits{
@@ -98,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const host::HostError& error) {
         if (std::string(error.what()).rfind("fuzz.txt:", 0) != 0) __builtin_trap();
     }
-    // Whatever happened, no file is left half-written.
+    // Whatever happened, no file is left half-written: what is there was asked for.
     for (const auto& entry : fs::directory_iterator(folder.Path()))
-        if (entry.path().filename().string().find(".partial-") != std::string::npos) __builtin_trap();
+        if (!written.contains(entry.path().filename().string())) __builtin_trap();
     return 0;
 }
