@@ -12,6 +12,7 @@
 #include "renderer.h"
 #include "sim_model.h"
 #include "variable_setting.h"
+#include "virtual_clock.h"
 
 namespace host {
 namespace {
@@ -60,7 +61,7 @@ int RenderCommand(const Arguments& args) {
             const auto [x, y] = Split(value(), ',', "--click");
             clicks.emplace_back(static_cast<int>(WholeOf("--click", x, kAnyWhole)), static_cast<int>(WholeOf("--click", y, kAnyWhole)));
         } else if (arg == "--frames") {
-            frames = static_cast<int>(WholeOption(args, i, {0, kAnyWhole.high}));
+            frames = static_cast<int>(WholeOption(args, i, {0, kMostFramesAtOnce}));
         } else if (arg == "--model") {
             model = true;
         } else if (arg == "-o" || arg == "--output") {

@@ -84,5 +84,9 @@ int main(int argc, char** argv) {
     } catch (const host::HostError& error) {
         std::cerr << "gauge-host: " << error.what() << "\n";
         return 1;
+    } catch (const std::exception& error) {
+        // Out of memory, a file system's refusal: a message, never an abort.
+        std::cerr << "gauge-host: " << host::ExceptionText(error) << "\n";
+        return 1;
     }
 }

@@ -12,6 +12,7 @@ void GifRecorder::Add(const Canvas& frame, int delay) {
         width_ = frame.width, height_ = frame.height;
         patches_.push_back({0, 0, frame.width, frame.height, delay, frame.pixels});
         for (Rgb& pixel : patches_.back().pixels) pixel &= kColourBits;
+        pixel_count_ = static_cast<std::int64_t>(frame.pixels.size());
         last_ = frame;
         return;
     }
@@ -34,6 +35,7 @@ void GifRecorder::Add(const Canvas& frame, int delay) {
             const Rgb pixel = frame.At(x, y) & kColourBits;
             patch.pixels.push_back(pixel == (last_.At(x, y) & kColourBits) ? pixel | kShowsThrough : pixel);
         }
+    pixel_count_ += static_cast<std::int64_t>(patch.pixels.size());
     patches_.push_back(std::move(patch));
     last_ = frame;
 }

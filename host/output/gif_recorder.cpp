@@ -2,15 +2,10 @@
 
 #include <gif_lib.h>
 
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
-#include <cerrno>
-#include <cstring>
 #include <memory>
+#include <string_view>
 
+#include "file_writer.h"
 #include "gif_palette.h"
 #include "host_error.h"
 
@@ -31,6 +26,32 @@ ColorMapObject* ColourMap(const std::vector<Rgb>& colours) {
     return GifMakeMapObject(entries, map.data());
 }
 
+// giflib names the errors it knows and gives nothing for others.
+std::string GifError(int code) {
+    const char* text = GifErrorString(code);
+    return text != nullptr ? text : "giflib error " + std::to_string(code);
+}
+
+// giflib is C: a fault of the file is handed back as a short write, never as an exception.
+struct GifOutput {
+    FileWriter& file;
+    std::string failure;
+};
+
+int WriteBytes(GifFileType* gif, const GifByteType* data, int length) {
+    auto* output = static_cast<GifOutput*>(gif->UserData);
+    if (!output->failure.empty()) return 0;
+    try {
+        output->file.Write(std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)));
+        return length;
+    } catch (const HostError& error) {
+        output->failure = error.what();
+    } catch (const std::exception& error) {
+        output->failure = output->file.Target().string() + ": " + ExceptionText(error);
+    }
+    return 0;
+}
+
 struct GifCloser {
     void operator()(GifFileType* gif) const {
         int error = 0;
@@ -44,19 +65,16 @@ void GifRecorder::Write(const std::filesystem::path& file) const {
     const std::string where = file.string();
     if (patches_.empty()) throw HostError(where + ": no frame was recorded");
 
+    FileWriter writer(file, "animation");
+    GifOutput output{writer, {}};
     int error = 0;
-#if defined(_WIN32)
-    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(where.c_str(), false, &error));
-#else
-    // Opened here rather than by name, so the file gets the usual permissions.
-    const int fd = ::open(where.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw HostError(where + ": cannot write the animation (" + std::strerror(errno) + ")");
-    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileHandle(fd, &error));
-    if (!gif) ::close(fd);
-#endif
-    if (!gif) throw HostError(where + ": cannot write the animation (" + GifErrorString(error) + ")");
+    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&output, WriteBytes, &error));
+    if (!gif) throw HostError(where + ": cannot start the GIF writer (" + GifError(error) + ")");
+    const auto failed = [&](const std::string& step, int code) {
+        return HostError(!output.failure.empty() ? output.failure : where + ": writing the animation failed at " + step + " (" + GifError(code) + ")");
+    };
     const auto check = [&](int result, const char* step) {
-        if (result != GIF_OK) throw HostError(where + ": writing the animation failed at " + step + " (" + GifErrorString(gif->Error) + ")");
+        if (result != GIF_OK) throw failed(step, gif->Error);
     };
     EGifSetGifVersion(gif.get(), true);
     // No colours for the whole animation: each frame brings its own.
@@ -87,7 +105,8 @@ void GifRecorder::Write(const std::filesystem::path& file) const {
                   "a frame's pixels");
     }
     GifFileType* raw = gif.release();
-    if (EGifCloseFile(raw, &error) != GIF_OK) throw HostError(where + ": finishing the animation failed (" + GifErrorString(error) + ")");
+    if (EGifCloseFile(raw, &error) != GIF_OK) throw failed("its end", error);
+    writer.Commit();
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 // and on disk; each frame's palette is made when the file is written.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     std::size_t FrameCount() const { return patches_.size(); }
     bool Empty() const { return patches_.empty(); }
     int Width() const { return width_; }
+    std::int64_t PixelCount() const { return pixel_count_; }  // the pixels of every frame kept
     int Height() const { return height_; }
 
     // Writes the animation, looping for ever; throws HostError naming the file.
@@ -36,6 +38,7 @@ private:
     };
 
     int width_ = 0, height_ = 0;
+    std::int64_t pixel_count_ = 0;
     Canvas last_;
     std::vector<Patch> patches_;
 };

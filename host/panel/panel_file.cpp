@@ -115,6 +115,7 @@ private:
             if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
                 throw LineError{"'" + key + "': a gauge line is gaugeNN= with a number"};
             const int gauge_number = ParseInt(digits, "gauge number", 0, 9999);
+            if (panel_.gauges.size() >= kMostGauges) throw LineError{"more than " + std::to_string(kMostGauges) + " gauges in one panel"};
             try {
                 panel_.gauges.push_back(ParseGauge(gauge_number, number, value));
             } catch (const LineError& error) {

@@ -14,6 +14,7 @@
 // (default: its nominal width), height defaults to keeping its proportions.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ struct PanelFile {
 };
 
 inline constexpr int kMaxPanelSide = 4096;
+// The most gauges one panel holds, a panel file's or a scenario's.
+inline constexpr std::size_t kMostGauges = 4096;
 
 // Throws HostError "FILE:LINE: what is wrong" for the first line it cannot take.
 PanelFile ParsePanelFile(const std::string& text, const std::string& source, const std::filesystem::path& folder);

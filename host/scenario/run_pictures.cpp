@@ -8,8 +8,8 @@
 
 namespace host {
 
-RunPictures::RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out)
-    : host_(host), output_folder_(std::move(output_folder)), out_(out) {}
+RunPictures::RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out, PictureLimits limits)
+    : host_(host), output_folder_(std::move(output_folder)), out_(out), limits_(limits) {}
 
 void RunPictures::UsePanel(gauge::PixelSize size, Rgb background) {
     panel_size_ = size;
@@ -27,6 +27,7 @@ Canvas RunPictures::Panel() const {
     const gauge::PixelSize extent = PanelExtent(host_.Placements());
     const int width = panel_size_.width > 0 ? panel_size_.width : extent.width;
     const int height = panel_size_.height > 0 ? panel_size_.height : extent.height;
+    CheckPictureSize(width, height, limits_.most_picture_pixels);
     return ComposePanel(host_.Placements(), width, height, background_);
 }
 
@@ -44,6 +45,7 @@ void RunPictures::StartRecording(const std::string& file, int every, int delay) 
     frames_to_record_ = 0;
     recording_ = true;
     recorder_.Add(Panel(), record_delay_);
+    CheckKept();
 }
 
 void RunPictures::EndRecording() {
@@ -59,10 +61,13 @@ void RunPictures::FrameRan() {
     if (!recording_ || ++frames_to_record_ < record_every_) return;
     frames_to_record_ = 0;
     recorder_.Add(Panel(), record_delay_);
+    CheckKept();
 }
 
 void RunPictures::Moment(const std::string& caption) {
     moments_.push_back({Panel(), caption});
+    moment_pixels_ += static_cast<std::int64_t>(moments_.back().picture.pixels.size());
+    CheckKept();
     out_ << "moment " << moments_.size() << ": " << caption << "\n";
 }
 
@@ -72,6 +77,15 @@ void RunPictures::Sheet(const std::string& file, int columns) {
     WritePng(sheet, OutputPath(file));
     out_ << "sheet " << file << " (" << moments_.size() << " moments, " << sheet.width << " x " << sheet.height << ")\n";
     moments_.clear();
+    moment_pixels_ = 0;
+}
+
+void RunPictures::CheckKept() const {
+    const std::int64_t kept = recorder_.PixelCount() + moment_pixels_;
+    if (kept <= limits_.most_kept_pixels) return;
+    throw HostError("the animation (" + std::to_string(recorder_.FrameCount()) + " frames) and the moments (" + std::to_string(moments_.size()) +
+                    ") hold " + std::to_string(kept) + " pixels, more than the " + std::to_string(limits_.most_kept_pixels) +
+                    " a run may keep; record fewer frames (record FILE every N) or write a sheet sooner");
 }
 
 void RunPictures::Finish() {

@@ -1,6 +1,7 @@
 #include "viewer_screen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -62,8 +63,11 @@ ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, VirtualClock& cloc
     if (feed_) {
         feed_->on_malformed = [this](const std::string& report) {
             const std::uint64_t bad = feed_->Counts().malformed;
-            // Every refused line is counted; the first few and then every hundredth are reported.
-            if (bad <= 5 || bad % 100 == 0) Output("feed: malformed " + report + " (" + std::to_string(bad) + " so far)");
+            // Every refused line is counted; the first few are reported, then the 10th, the 100th, the 1000th...,
+            // so that a flood of them says so in a handful of lines.
+            std::uint64_t tenfold = 10;
+            while (tenfold < bad && tenfold <= UINT64_MAX / 10) tenfold *= 10;
+            if (bad <= 5 || bad == tenfold) Output("feed: malformed " + report + " (" + std::to_string(bad) + " so far)");
         };
     }
     panel_.on_note = [this](const std::string& note) {
@@ -182,8 +186,13 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
     }
     if (feed_) {
         const FeedCounts& counts = feed_->Counts();
-        text(0, "feed " + feed_->Describe() + ": " + std::to_string(counts.lines) + " lines, " + std::to_string(counts.malformed) + " bad",
-             counts.malformed ? kChanged : kDim);
+        text(0, "feed " + feed_->Describe() + ": " + std::to_string(counts.lines) + " lines", kDim);
+        next_line();
+        const bool full = counts.made >= feed_->MostMade();
+        text(2,
+             std::to_string(counts.malformed) + " bad, " + (feed_->CountsDrops() ? std::to_string(counts.dropped) : std::string("?")) + " lost, " +
+                 std::to_string(counts.made) + (full ? " (all) " : " ") + "of " + std::to_string(feed_->MostMade()) + " made",
+             counts.malformed || counts.dropped || full ? kChanged : kDim);
         next_line();
     }
     y += line_height / 2;
@@ -311,9 +320,11 @@ void ViewerScreen::Screenshot() {
     try {
         WritePng(PanelPicture(), file);
         Log("wrote " + file);
-        Output("wrote " + (std::filesystem::current_path() / file).string());
+        std::error_code error;  // a folder that went away leaves the name as it is
+        Output("wrote " + (std::filesystem::current_path(error) / file).string());
     } catch (const HostError& error) {
         Log(std::string("error: ") + error.what());
+        Output(std::string("gauge-host: ") + error.what());
     }
 }
 

@@ -39,7 +39,7 @@ TEST(CommandOptions, ANumberThatDoesNotReadIsAUsageErrorNamingTheOption) {
         {"run --rate fast s.txt", "gauge-host: --rate: 'fast' is not a number from 1 to 1000"},
         {"run --rate", "gauge-host: --rate needs a number"},
         {"render Gear --frames 1.5 -o x.png", "gauge-host: --frames: '1.5' is not a whole number from 0 to 1000000"},
-        {"render Gear --set 8x=1 -o x.png", "gauge-host: --set 8x=1: '8x' is neither a token number nor a registered named variable"},
+        {"render Gear --set 8x=1 -o x.png", "gauge-host: --set 8x=1: token '8x' is not a whole number from 0 to 0xFFFFFFFF"},
         {"render Gear --set 331=up -o x.png", "gauge-host: --set 331=up: 'up' is not a number"},
         {"render Gear --set 24=bcd:0x100000000 -o x.png",
          "gauge-host: --set 24=bcd:0x100000000: 'bcd:0x100000000' is not bcd:FIGURE with a figure from 0 to 0xFFFFFFFF"},

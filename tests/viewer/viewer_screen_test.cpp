@@ -1,13 +1,20 @@
 // The viewer without a window: clicks on the zoomed panel reach the gauges,
 // the pointer gets each area's cursor, the controls change the model and the
 // variables, and a click can be recorded as a scenario line.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "area_outlines.h"
 #include "frame_pacer.h"
+#include "live_feed.h"
 #include "module_finder.h"
 #include "module_paths.h"
 #include "renderer.h"
@@ -169,6 +176,36 @@ TEST_F(Viewer, ARecordedClickIsAScenarioLine) {
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first, output_[0]);
+}
+
+TEST_F(Viewer, AFloodOfBadFeedLinesIsToldInAHandfulOfLinesAndCountedInFull) {
+    host::LiveFeed feed(host::ParseFeedAddress("udp:0"));
+    screen_.reset();
+    screen_ = std::make_unique<host::ViewerScreen>(host_, *panel_, clock_, nullptr, &model_, &feed, host::ViewerOptions{});
+    screen_->on_output = [this](const std::string& line) { output_.push_back(line); };
+    const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(feed.Port());
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string line = "73=bad" + std::to_string(i) + "\n";
+        ::sendto(sender, line.data(), line.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    ::close(sender);
+    for (int frame = 0; frame < 100 && feed.Counts().malformed < 2000; ++frame) {
+        screen_->Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(feed.Counts().malformed, 2000u);
+    std::vector<std::string> told;
+    for (const std::string& line : output_)
+        if (line.starts_with("feed: ")) told.push_back(line);
+    ASSERT_EQ(told.size(), 8u);  // the first five, the 10th, the 100th, the 1000th
+    EXPECT_EQ(told[0], "feed: malformed line 1: 'bad0' is not a number: \"73=bad0\" (1 so far)");
+    EXPECT_EQ(told[5], "feed: malformed line 10: 'bad9' is not a number: \"73=bad9\" (10 so far)");
+    EXPECT_EQ(told[7], "feed: malformed line 1000: 'bad999' is not a number: \"73=bad999\" (1000 so far)");
+    screen_.reset();
 }
 
 TEST(FramePacer, StepsAtTheClocksRateAndDropsWhatItCannotCatchUp) {
