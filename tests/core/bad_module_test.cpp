@@ -45,7 +45,7 @@ TEST(BadModules, AFileThatIsNoLibraryIsNamed) {
     const auto path = folder / "gauge-host-not-a-library.gau";
     std::ofstream(path) << "just text\n";
     const std::string report = PlaceAndReport(path);
-    EXPECT_NE(report.find("gauge-host-not-a-library.gau: not a loadable module"), std::string::npos) << report;
+    EXPECT_NE(report.find("gauge-host-not-a-library.gau: is not a module: no ELF library header (it begins \"just text\")"), std::string::npos) << report;
     std::filesystem::remove(path);
     EXPECT_NE(PlaceAndReport(path).find("no such module file"), std::string::npos);
 }
