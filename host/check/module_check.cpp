@@ -13,6 +13,19 @@ int CheckReport::Faults() const {
     return faults;
 }
 
+CheckContext::CheckContext(std::string file_name, const ModuleMemory& memory, const ModuleSymbols* symbols, gauge::ResourceHandle resources,
+                           Reporter reporter)
+    : file_name_(std::move(file_name)),
+      symbols_(symbols),
+      resources_(resources),
+      reporter_(std::move(reporter)),
+      reader_(
+          memory, NativeLayout(), file_name_, [this](const RecordFault& fault) { reporter_({fault.rule, fault.where, fault.what, false}); },
+          symbols ? std::function<bool(RecordAddress)>([symbols](RecordAddress at) {
+              return symbols->FunctionAt(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(at))) != nullptr;
+          })
+                  : std::function<bool(RecordAddress)>()) {}
+
 void CheckModuleHere(const std::filesystem::path& path, const std::function<void(const Finding&)>& report, CheckCounts& counts) {
     const std::string file = path.filename().string();
     std::unique_ptr<ModuleLibrary> library;
@@ -36,9 +49,11 @@ void CheckModuleHere(const std::filesystem::path& path, const std::function<void
     CheckContext context(file, *memory, symbols ? &*symbols : nullptr, library->Resources(), report);
 
     int number = 0;
-    for (const gauge::GaugeHeader* header : CheckLinkage(context, linkage, imports)) {
-        const GaugeUnderCheck gauge = CheckHeader(context, header, ++number);
-        if (!gauge.copy) continue;
+    RecordReader& reader = context.Reader();
+    for (const RecordAddress header : reader.ReadLinkage(AddressOf(linkage), AddressOf(imports))) {
+        const GaugeRead gauge = reader.ReadHeader(header, ++number);
+        if (!gauge.view) continue;
+        ++context.counts.gauges;
         CheckElementTree(context, gauge);
         CheckMouseList(context, gauge);
     }

@@ -111,7 +111,9 @@ void PanelHost::CallModule(GaugePlacement& placement, const char* routine, Call&
     }
     active_ = previous;
     if (pending_error_) {
-        std::string message = placement.module->FileName() + ": " + placement.header->name + ": " + routine + ": " + *pending_error_;
+        // A fault of the record reader names the gauge in its record path already.
+        const bool named = pending_error_->rfind(placement.module->HeaderRead(placement.header).label + ": ", 0) == 0;
+        std::string message = placement.module->FileName() + ": " + (named ? std::string() : std::string(placement.header->name) + ": ") + routine + ": " + *pending_error_;
         pending_error_.reset();
         throw HostError(message);
     }
@@ -199,7 +201,10 @@ void PanelHost::ElementListInstall(gauge::ElementHeader* root, gauge::ResourceHa
     GaugePlacement* placement = ServiceTarget("ElementListInstall", root);
     if (placement == nullptr) return;
     try {
-        std::vector<ElementRecord> records = WalkElementTree(root);
+        RecordReader reader = placement->module->Reader();
+        GaugeRead gauge = placement->module->HeaderRead(placement->header);
+        gauge.root = AddressOf(root);
+        std::vector<ElementRecord> records = ElementRecords(reader.ReadElementTree(gauge));
         for (ElementRecord& record : records) {
             for (std::uint32_t id : PictureIds(*record.element)) record.pictures.push_back(&placement->module->Picture(resources, id));
             if (record.element->kind == gauge::kStaticImage) {
@@ -266,7 +271,9 @@ void PanelHost::MouseListInstall(gauge::MouseRect* list, gauge::GaugeHeader* hea
     if (image == nullptr || size != &active_->module->ImageRecordFor(root).size)
         return Fail("MouseListInstall: the size address is not the background's image record plus 4");
     try {
-        active_->mouse = MouseAreas(list, *size);
+        const LoadedModule& module = *active_->module;
+        const auto nodes = module.Reader().ReadMouseList(module.HeaderRead(active_->header), AddressOf(list), 0);
+        active_->mouse = MouseAreas(nodes, AddressOf(list), *size);
         active_->mouse_installed = true;
     } catch (const HostError& error) {
         Fail(error.what());

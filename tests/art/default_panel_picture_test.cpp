@@ -44,7 +44,7 @@ struct Shown {
     Point Panel(double x, double y) const { return {gauge.at.x + x * ScaleX(), gauge.at.y + y * ScaleY()}; }
     Point Gauge(double panel_x, double panel_y) const { return {(panel_x - gauge.at.x) / ScaleX(), (panel_y - gauge.at.y) / ScaleY()}; }
     // The panel pixels whose centres a gauge rectangle holds.
-    bool Holds(const host::Rect& r, int panel_x, int panel_y) const {
+    bool Holds(const host::AreaBounds& r, int panel_x, int panel_y) const {
         const Point g = Gauge(panel_x + 0.5, panel_y + 0.5);
         return g.x >= r.x && g.x < r.x + r.width && g.y >= r.y && g.y < r.y + r.height;
     }
@@ -268,7 +268,7 @@ TEST_F(AltimeterFace, TheKnobCarriesAMinusOverItsTurnDownAreaAndAPlusOverItsTurn
     struct Ink {
         int pixels = 0, longest_row = 0, longest_column = 0;
     };
-    const auto ink_in = [&](const host::Rect& area) {
+    const auto ink_in = [&](const host::AreaBounds& area) {
         Ink ink;
         const Point from = shown.Panel(area.x, area.y), to = shown.Panel(area.x + area.width, area.y + area.height);
         for (int y = int(from.y); y < int(to.y); ++y) {
@@ -365,7 +365,7 @@ protected:
     const host::Bitmap* down = nullptr;
     int root_top = 0, root_bottom = 0;
     Extent stem;
-    host::Rect area;
+    host::AreaBounds area;
 };
 
 TEST_F(GearGate, TheSlotLiesWithinTheGearsAreaUnderTheLeversRoot) {
@@ -449,7 +449,7 @@ TEST_F(DefaultPanelPicture, EachLightSwitchHasALabelUnderItsArea) {
         SCOPED_TRACE(i + 1);
         ASSERT_GT(pixels[i], 20) << "no label";
         const double centre = (labels[i].left + labels[i].right) / 2.0;
-        const host::Rect& a = areas[i]->bounds;
+        const host::AreaBounds& a = areas[i]->bounds;
         EXPECT_GE(centre, shown.Panel(a.x, 0).x);
         EXPECT_LE(centre, shown.Panel(a.x + a.width, 0).x) << "the label is not under its area";
         // Centred under the lever the switch picture draws.
