@@ -13,6 +13,13 @@ int CheckReport::Faults() const {
     return faults;
 }
 
+std::vector<std::string> FaultLines(const CheckReport& report) {
+    std::vector<std::string> lines;
+    for (const Finding& finding : report.findings)
+        if (!finding.note) lines.push_back(finding.where + ": " + finding.what + " [" + finding.rule + "]");
+    return lines;
+}
+
 CheckContext::CheckContext(std::string file_name, const ModuleMemory& memory, const ModuleSymbols* symbols, gauge::ResourceHandle resources,
                            Reporter reporter)
     : file_name_(std::move(file_name)),

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "host_error.h"
+#include "module_call.h"
 #include "module_fpu.h"
 
 namespace host {
@@ -100,11 +101,12 @@ GaugePlacement& PanelHost::Place(LoadedModule& module, const std::string& gauge_
 }
 
 template <class Call>
-void PanelHost::CallModule(GaugePlacement& placement, const char* routine, Call&& call) {
+void PanelHost::CallModule(GaugePlacement& placement, const char* routine, Call&& call, const char* detail) {
     GaugePlacement* previous = active_;
     active_ = &placement;
     pending_error_.reset();
     {
+        const ModuleCallScope site(placement.module->FileName().c_str(), placement.name.c_str(), routine, detail);
         const ModuleFpuScope fpu;
         call();
         if (const auto left = fpu.LeftChanged()) Fail(*left);
@@ -170,7 +172,9 @@ ClickResult PanelHost::Click(int panel_x, int panel_y) {
     if (rect.callback == nullptr || (rect.mouse_flags & gauge::kLeftButtonDown) == 0) return result;
     GaugePlacement& placement = *result.placement;
     gauge::ClickPoint point{result.point.x, result.point.y};
-    CallModule(placement, "mouse callback", [&] { result.result = rect.callback(&point, gauge::kLeftButtonDown); });
+    const std::string where = "area " + std::to_string(result.area->record) + ", a left-button press at gauge point (" + std::to_string(point.x) + ", " +
+                              std::to_string(point.y) + ")";
+    CallModule(placement, "mouse callback", [&] { result.result = rect.callback(&point, gauge::kLeftButtonDown); }, where.c_str());
     result.called = true;
     return result;
 }
@@ -236,6 +240,7 @@ void PanelHost::ElementListUpdate(gauge::ElementHeader* root) {
         }
         const gauge::ValueCallback callback = ElementValueCallback(*record.element);
         if (callback != nullptr) {
+            const ModuleCallScope site(placement->module->FileName().c_str(), placement->name.c_str(), "value callback", record.path.c_str());
             const ModuleFpuScope fpu;
             record.value = callback(var);
             if (const auto left = fpu.LeftChanged()) Fail(record.path + ": value callback " + *left);

@@ -103,8 +103,9 @@ public:
 private:
     // Runs module code for `placement`; what a service found wrong while it ran
     // is thrown afterwards, never through the module's own frames.
+    // `detail` says what the call is for, in a crash report.
     template <class Call>
-    void CallModule(GaugePlacement& placement, const char* routine, Call&& call);
+    void CallModule(GaugePlacement& placement, const char* routine, Call&& call, const char* detail = nullptr);
     // The placement a service call concerns, or NULL after recording why not.
     GaugePlacement* ServiceTarget(const char* service, gauge::ElementHeader* root);
     void Fail(const std::string& message);

@@ -4,12 +4,17 @@
 #include "element_tree.h"
 #include "hex.h"
 #include "host_error.h"
+#include "module_call.h"
 #include "module_fpu.h"
 #include "module_resources.h"
 
 namespace host {
 LoadedModule::LoadedModule(const std::filesystem::path& path, gauge::PanelServices* services)
-    : path_(path), file_name_(path.filename().string()), library_(ModuleLibrary::Open(path)) {
+    : path_(path), file_name_(path.filename().string()) {
+    {
+        const ModuleCallScope site(file_name_.c_str(), nullptr, "load", "its static constructors");
+        library_ = ModuleLibrary::Open(path);
+    }
     linkage_ = static_cast<gauge::ModuleLinkage*>(library_->Symbol("Linkage"));
     if (linkage_ == nullptr) throw HostError(file_name_ + ": does not export 'Linkage'");
     auto* imports = static_cast<gauge::ImportEntry*>(library_->Symbol("ImportTable"));
@@ -30,6 +35,7 @@ LoadedModule::LoadedModule(const std::filesystem::path& path, gauge::PanelServic
     reinterpret_cast<gauge::ImportEntry*>(static_cast<std::uintptr_t>(services_entry))->pointer = services;
 
     if (linkage_->module_init) {
+        const ModuleCallScope site(file_name_.c_str(), nullptr, "module_init");
         const ModuleFpuScope fpu;
         linkage_->module_init();
         if (const auto left = fpu.LeftChanged()) throw HostError(file_name_ + ": module_init " + *left);
@@ -46,9 +52,12 @@ const GaugeRead& LoadedModule::HeaderRead(const gauge::GaugeHeader* header) cons
 
 LoadedModule::~LoadedModule() {
     if (linkage_ && linkage_->module_deinit) {
+        const ModuleCallScope site(file_name_.c_str(), nullptr, "module_deinit");
         const ModuleFpuScope fpu;
         linkage_->module_deinit();
     }
+    const ModuleCallScope site(file_name_.c_str(), nullptr, "unload", "its static destructors");
+    library_.reset();
 }
 
 gauge::GaugeHeader* LoadedModule::FindGauge(const std::string& name) const {
