@@ -24,11 +24,13 @@ public:
     std::uintptr_t Bias() const { return bias_; }
     const std::string& FileName() const { return file_name_; }
 
-private:
     struct Segment {
         std::uintptr_t begin = 0, end = 0;
         bool code = false;
     };
+    const std::vector<Segment>& Segments() const { return segments_; }
+
+private:
     const Segment* SegmentOf(RecordAddress at) const;
 
     std::vector<Segment> segments_;
