@@ -1,6 +1,7 @@
 #include "panel_host.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -29,6 +30,7 @@ PanelHost::~PanelHost() {
         }
     }
     placements_.clear();
+    by_name_.clear();
     modules_.clear();
     current_ = nullptr;
 }
@@ -50,19 +52,25 @@ LoadedModule& PanelHost::Load(const std::filesystem::path& path) {
 }
 
 GaugePlacement* PanelHost::FindPlacement(const std::string& name) {
-    for (auto& placement : placements_)
-        if (placement->name == name) return placement.get();
-    return nullptr;
+    const auto found = by_name_.find(name);
+    return found == by_name_.end() ? nullptr : found->second;
 }
 
 const GaugePlacement* PanelHost::FindPlacement(const std::string& name) const {
-    for (const auto& placement : placements_)
-        if (placement->name == name) return placement.get();
-    return nullptr;
+    const auto found = by_name_.find(name);
+    return found == by_name_.end() ? nullptr : found->second;
 }
 
 void PanelHost::Remove(GaugePlacement& placement) {
     if (placement.Live()) throw HostError("gauge \"" + placement.name + "\" is still live; kill it before taking it off the panel");
+    by_name_.erase(placement.name);
+    // A number given up is the first tried again, as a panel reloaded puts its gauges back under their names.
+    const std::string numbered = std::string(placement.header->name) + "#";
+    if (placement.name.rfind(numbered, 0) == 0) {
+        const auto next = next_number_.find(placement.header->name);
+        const int number = std::atoi(placement.name.c_str() + numbered.size());
+        if (next != next_number_.end() && number >= 2 && number < next->second) next->second = number;
+    }
     std::erase_if(placements_, [&](const std::unique_ptr<GaugePlacement>& held) { return held.get() == &placement; });
 }
 
@@ -88,9 +96,17 @@ GaugePlacement& PanelHost::Place(LoadedModule& module, const std::string& gauge_
     placement->header = header;
     placement->at = at;
     placement->name = name.empty() ? header->name : name;
-    for (int n = 2; name.empty() && FindPlacement(placement->name); ++n) placement->name = std::string(header->name) + "#" + std::to_string(n);
+    if (name.empty() && FindPlacement(placement->name)) {
+        // The next number not taken, counted on from the last one given: placing
+        // many gauges of one module stays linear.
+        int& next = next_number_[header->name];
+        next = std::max(next, 2);
+        do placement->name = std::string(header->name) + "#" + std::to_string(next++);
+        while (FindPlacement(placement->name));
+    }
     if (FindPlacement(placement->name)) throw HostError("a gauge is already placed under the name \"" + placement->name + "\"");
     GaugePlacement& placed = *placements_.emplace_back(std::move(placement));
+    by_name_.emplace(placed.name, &placed);
 
     CallModule(placed, "install", [&] { header->install(module.Resources()); });
     if (placed.elements.empty()) throw HostError(module.FileName() + ": " + header->name + ": install did not install its element list");
