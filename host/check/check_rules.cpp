@@ -15,8 +15,8 @@ std::string N(long long number) { return std::to_string(number); }
 // The rules' words take their numbers from where the host keeps them.
 const std::vector<CheckRule>& Rules() {
     static const std::vector<CheckRule> rules = {
-        {"module-loads", "the file loads as a library and exports the data records Linkage and ImportTable",
-         "build the module with add_gauge_module, which exports both records"},
+        {"module-loads", "the file is a whole library of this host's kind, loads, and exports the data records Linkage and ImportTable",
+         "let the build finish writing the file, build it for this host (the Linux build for gauge-host, the Windows one for gauge-host.exe) with add_gauge_module, which exports both records"},
         {"module-survives", "reading the module's records neither crashes nor hangs the reader",
          "look for a record whose pointer leads outside the module, or a static constructor that crashes or never returns"},
         {"linkage-module-id", "Linkage.module_id is " + Hex(gauge::kModuleId), "set module_id to " + Hex(gauge::kModuleId)},

@@ -415,8 +415,9 @@ std::vector<MouseNode> RecordReader::ReadMouseList(const GaugeRead& gauge, Recor
             if (box.width < 0 || box.height < 0)
                 Fault("mouse-box", where + ".box", "is " + std::to_string(box.width) + " x " + std::to_string(box.height) + "; a box has no negative size", true);
             else if (x + box.width > INT32_MAX || y + box.height > INT32_MAX || x < INT32_MIN || y < INT32_MIN)
+                // No click the host delivers reaches past 32-bit coordinates: such a box is a wrong number.
                 Fault("mouse-box", where + ".box", "reaches (" + std::to_string(x + box.width) + ", " + std::to_string(y + box.height) +
-                                                       ") in the gauge, past what a 32-bit coordinate holds", true);
+                                                       ") in the gauge, past what a 32-bit coordinate holds");
             if (kind == gauge::kMouseParentBegin) {
                 left.push_back(x);
                 top.push_back(y);

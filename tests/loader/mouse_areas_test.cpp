@@ -91,18 +91,29 @@ TEST(MouseAreas, ListWithoutEndWithinTheBoundIsRefused) {
     EXPECT_THROW(MouseAreas(list.data(), {10, 10}), host::HostError);
 }
 
-// Boxes near INT_MAX add up past 32 bits: the sums are kept whole, so an
-// area that reaches far right is hit there and nowhere near the origin.
-TEST(MouseAreas, BoxesNearIntMaxDoNotWrapRound) {
+// Boxes near INT_MAX: sums of a child's box and its parents' are kept whole,
+// so an area that reaches far right is hit there and nowhere near the origin,
+// and one that would reach past 32-bit coordinates is refused by its record.
+TEST(MouseAreas, BoxesNearIntMaxAreHitWhereTheyLieOrRefused) {
     const int most = std::numeric_limits<int>::max();
-    std::vector<MouseRect> list = {Parent(0, 0, 0, 0), Parent(10, 10, most, most), Child(most - 20, 0, most, 5), Child(0, 0, 4, 4),
+    std::vector<MouseRect> list = {Parent(0, 0, 0, 0), Parent(10, 10, most - 20, most - 20), Child(most - 40, 0, 29, 5), Child(0, 0, 4, 4),
                                    Close(), Close(), End()};
     const MouseAreas areas(list.data(), {50, 50});
-    EXPECT_EQ(areas.ChildAt(most, 12)->record, 3);
+    EXPECT_EQ(areas.ChildAt(most - 2, 12)->record, 3);
+    EXPECT_EQ(areas.ChildAt(most - 1, 12), nullptr);
     EXPECT_EQ(areas.ChildAt(12, 12)->record, 4);
     EXPECT_EQ(areas.ChildAt(5, 12), nullptr);
     EXPECT_EQ(areas.ChildAt(-most, 12), nullptr);
-    EXPECT_EQ(areas.Areas()[2].bounds.x, std::int64_t{most} - 10);
+
+    list[2] = Child(most - 20, 0, most, 5);
+    try {
+        MouseAreas refused(list.data(), {50, 50});
+        ADD_FAILURE() << "a box past 32-bit coordinates was accepted";
+    } catch (const host::HostError& error) {
+        EXPECT_NE(std::string(error.what()).find("mouse list[3].box: reaches (" + std::to_string(std::int64_t{most} * 2 - 10) + ", 15)"),
+                  std::string::npos)
+            << error.what();
+    }
 }
 
 }  // namespace
