@@ -67,22 +67,29 @@ ModuleMutation& ModuleMutation::Cut(std::size_t size) {
     return *this;
 }
 
-ModuleMutation& ModuleMutation::Point(std::uint64_t slot, std::uint64_t target) {
+std::size_t ModuleMutation::Relocation(std::uint64_t slot) const {
     const auto elf = At<Elf64_Ehdr>(bytes_, 0);
     for (std::size_t i = 0; i < elf.e_shnum; ++i) {
         const auto section = At<Elf64_Shdr>(bytes_, elf.e_shoff + i * sizeof(Elf64_Shdr));
         if (section.sh_type != SHT_RELA) continue;
         for (std::size_t r = 0; r < section.sh_size / sizeof(Elf64_Rela); ++r) {
             const std::size_t offset = section.sh_offset + r * sizeof(Elf64_Rela);
-            auto relocation = At<Elf64_Rela>(bytes_, offset);
-            if (relocation.r_offset != slot || ELF64_R_TYPE(relocation.r_info) != R_X86_64_RELATIVE) continue;
-            relocation.r_addend = static_cast<Elf64_Sxword>(target);
-            std::memcpy(bytes_.data() + offset, &relocation, sizeof relocation);
-            return *this;
+            const auto relocation = At<Elf64_Rela>(bytes_, offset);
+            if (relocation.r_offset == slot && ELF64_R_TYPE(relocation.r_info) == R_X86_64_RELATIVE) return offset;
         }
     }
     throw std::runtime_error("module file: no relocation fills the pointer at that address");
 }
+
+ModuleMutation& ModuleMutation::Point(std::uint64_t slot, std::uint64_t target) {
+    const std::size_t offset = Relocation(slot);
+    auto relocation = At<Elf64_Rela>(bytes_, offset);
+    relocation.r_addend = static_cast<Elf64_Sxword>(target);
+    std::memcpy(bytes_.data() + offset, &relocation, sizeof relocation);
+    return *this;
+}
+
+std::uint64_t ModuleMutation::Target(std::uint64_t slot) const { return static_cast<std::uint64_t>(At<Elf64_Rela>(bytes_, Relocation(slot)).r_addend); }
 
 ModuleMutation& ModuleMutation::Put32(std::uint64_t at, std::uint32_t value) {
     const std::size_t offset = FileOffset(at);

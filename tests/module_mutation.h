@@ -24,6 +24,8 @@ public:
     ModuleMutation& Cut(std::size_t size);
     // The pointer at file address `slot` points at file address `target` once loaded.
     ModuleMutation& Point(std::uint64_t slot, std::uint64_t target);
+    // Where the pointer at file address `slot` points once loaded, as a file address.
+    std::uint64_t Target(std::uint64_t slot) const;
     // A 32-bit field of initialised data.
     ModuleMutation& Put32(std::uint64_t at, std::uint32_t value);
 
@@ -31,6 +33,8 @@ public:
 
 private:
     std::size_t FileOffset(std::uint64_t address) const;
+    // The file offset of the relocation that fills the pointer at `slot`.
+    std::size_t Relocation(std::uint64_t slot) const;
     std::vector<unsigned char> bytes_;
 };
 

@@ -187,6 +187,11 @@ ClickResult PanelHost::Click(int panel_x, int panel_y) {
     gauge::MouseRect& rect = *result.area->rect;
     if (rect.callback == nullptr || (rect.mouse_flags & gauge::kLeftButtonDown) == 0) return result;
     GaugePlacement& placement = *result.placement;
+    // Read at install, but the module owns the record: a callback changed since is checked again.
+    if (!placement.module->Memory().InCode(AddressOf(reinterpret_cast<const void*>(rect.callback))))
+        throw HostError(placement.module->FileName() + ": " + placement.module->HeaderRead(placement.header).label + ": mouse list[" +
+                        std::to_string(result.area->record) + "].callback: is " + AddressText(AddressOf(reinterpret_cast<const void*>(rect.callback))) +
+                        ", outside the module's code");
     gauge::ClickPoint point{result.point.x, result.point.y};
     const std::string where = "area " + std::to_string(result.area->record) + ", a left-button press at gauge point (" + std::to_string(point.x) + ", " +
                               std::to_string(point.y) + ")";
@@ -255,6 +260,12 @@ void PanelHost::ElementListUpdate(gauge::ElementHeader* root) {
             std::memcpy(&var->value, raw.data(), sizeof var->value);
         }
         const gauge::ValueCallback callback = ElementValueCallback(*record.element);
+        if (callback != nullptr && !placement->module->Memory().InCode(AddressOf(reinterpret_cast<const void*>(callback)))) {
+            // Read at install, but the module owns the record: a callback changed since is checked again.
+            Fail(placement->module->HeaderRead(placement->header).label + ": " + record.path + ".value_callback: is " +
+                 AddressText(AddressOf(reinterpret_cast<const void*>(callback))) + ", outside the module's code");
+            return;
+        }
         if (callback != nullptr) {
             const ModuleCallScope site(placement->module->FileName().c_str(), placement->name.c_str(), "value callback", record.path.c_str());
             const ModuleFpuScope fpu;

@@ -23,10 +23,14 @@ FaultSink RefuseUnusable() {
 std::vector<ElementRecord> ElementRecords(const std::vector<ElementNode>& nodes) {
     std::vector<ElementRecord> records;
     records.reserve(nodes.size());
-    for (const ElementNode& node : nodes)
-        records.push_back({.element = reinterpret_cast<gauge::ElementHeader*>(static_cast<std::uintptr_t>(node.at)),
-                           .path = node.path,
-                           .depth = node.depth});
+    for (const ElementNode& node : nodes) {
+        ElementRecord& record = records.emplace_back(ElementRecord{.element = reinterpret_cast<gauge::ElementHeader*>(static_cast<std::uintptr_t>(node.at)),
+                                                                   .path = node.path,
+                                                                   .depth = node.depth});
+        // The points were read whole from the module; the layout is the host's own.
+        if (node.view.kind == gauge::kNeedle && node.scale.size() == node.view.scale_size && !node.scale.empty())
+            record.scale = {reinterpret_cast<const gauge::NonlinearityPoint*>(static_cast<std::uintptr_t>(node.view.scale)), node.scale.size()};
+    }
     return records;
 }
 

@@ -2,6 +2,7 @@
 // its children, children in array order.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct ElementRecord {
     int depth = 0;
     // Icon: its pictures by number; moving image: the strip, then the mask; else the one picture.
     std::vector<const Bitmap*> pictures;
+    // A needle's scale table as the reader found it whole in the module: the
+    // renderer reads these points, not whatever the record points at later.
+    std::span<const gauge::NonlinearityPoint> scale;
     double value = 0.0;  // as of the last update
     bool has_value = false;
 };

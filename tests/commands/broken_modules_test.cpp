@@ -175,6 +175,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenAltimeter, testing::ValuesIn(kBroken), [](
     return name;
 });
 
+// A callback that lies in code but starts no function is found through the
+// symbol table by `check` (the host, which reads no symbol table, cannot tell).
+TEST(CheckRoutines, ACallbackIntoTheMiddleOfAFunctionIsAFinding) {
+    const testing_support::ScratchFolder folder("routine-start");
+    ModuleMutation module(testing_support::ModulePath("Qarv.Lumo.Ralt.gau"));
+    const std::uint64_t slot = module.Symbol("gauge::(anonymous namespace)::HeightNeedle") + offsetof(gauge::NeedleElement, value_callback);
+    module.Point(slot, module.Target(slot) + 1).Save(folder / "Qarv.Lumo.Ralt.gau");
+    const Outcome outcome = RunHost(folder.Path(), {"check", "Qarv.Lumo.Ralt.gau"});
+    EXPECT_FALSE(outcome.signalled);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.output.find("Qarv.Lumo.Ralt: background > height needle.value_callback: is 0x"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(", which starts no function of the module's symbol table [routine-start]"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("1 finding"), std::string::npos) << outcome.output;
+}
+
 // Module code that crashes: `run` and `render` say which module, gauge and
 // routine, and the signal, and stop with their own status.
 TEST(ModuleCrash, RunAndRenderNameTheRoutineAndStopWithStatus3) {

@@ -118,4 +118,21 @@ TEST(ModuleFile, ABareNameLoadsTheLocalFileOrNothing) {
     EXPECT_EQ(given, folder / "Gear.gau");
 }
 
+// A file the linker is still writing may change between the read and the
+// load: the file as loaded must be the file as read, or it is refused.
+TEST(ModuleFile, AFileChangedAfterItWasReadIsRefused) {
+    const testing_support::ScratchFolder folder("gauge-host-changing");
+    const auto path = folder / "Gear.gau";
+    std::filesystem::copy_file(testing_support::ModulePath("Gear.gau"), path);
+    const host::ModuleFileStamp read = host::VetModuleFile(path);
+    EXPECT_NO_THROW(host::CheckModuleFileUnchanged(path, read));
+    std::ofstream(path, std::ios::app) << "more of the build";
+    try {
+        host::CheckModuleFileUnchanged(path, read);
+        ADD_FAILURE() << "a file that grew was taken as read";
+    } catch (const host::HostError& error) {
+        EXPECT_NE(std::string(error.what()).find("Gear.gau: changed while it was loaded"), std::string::npos) << error.what();
+    }
+}
+
 }  // namespace
