@@ -39,7 +39,10 @@ void CheckModuleHere(const std::filesystem::path& path, const std::function<void
     try {
         library = ModuleLibrary::Open(path);
     } catch (const HostError& error) {
-        report({"module-loads", file, error.what()});
+        // The finding names the file already; the loader's message begins with its path.
+        std::string what = error.what();
+        if (const std::string path_named = path.string() + ": "; what.rfind(path_named, 0) == 0) what.erase(0, path_named.size());
+        report({"module-loads", file, what});
         return;
     }
     const auto* linkage = static_cast<const gauge::ModuleLinkage*>(library->Symbol("Linkage"));
