@@ -169,11 +169,13 @@ TEST_P(BrokenAltimeter, TheViewersReloadKeepsTheGoodBuildWithTheFindings) {
     EXPECT_TRUE(host.Click(12, 110).called);  // the knob turns the danger height down
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BrokenAltimeter, testing::ValuesIn(kBroken), [](const auto& info) {
-    std::string name = info.param.name;
+std::string CaseName(const testing::TestParamInfo<BrokenModule>& test) {
+    std::string name = test.param.name;
     for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenAltimeter, testing::ValuesIn(kBroken), CaseName);
 
 // A callback that lies in code but starts no function is found through the
 // symbol table by `check` (the host, which reads no symbol table, cannot tell).

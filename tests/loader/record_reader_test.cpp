@@ -72,7 +72,8 @@ TEST(RecordReader, ReadsEachModuleFromItsImageAsCheckDoesFromTheModule) {
 // past the end, each with a fault naming it, and never read beyond.
 TEST(RecordReader, AnImageCutShortGivesFaultsNotReads) {
     auto bytes = Seed("Qarv.Lumo.Ralt.image");
-    bytes.resize(bytes.size() - 9000);
+    ASSERT_GT(bytes.size(), 9000u);
+    bytes.erase(bytes.end() - 9000, bytes.end());
     const auto image = record_image::Read(bytes);
     ASSERT_TRUE(image);
     const Counted counted = ReadImage(*image);
