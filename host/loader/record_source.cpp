@@ -15,12 +15,6 @@ std::optional<std::string> RecordSource::Text(RecordAddress at, std::size_t long
     return std::nullopt;
 }
 
-SegmentSource SegmentSource::Over(std::span<const unsigned char> bytes, bool code) {
-    SegmentSource source;
-    source.Add({AddressOf(bytes.data()), {bytes.begin(), bytes.end()}, code});
-    return source;
-}
-
 const SegmentSource::Segment* SegmentSource::Find(RecordAddress at, std::size_t size) const {
     for (const Segment& segment : segments_)
         if (at >= segment.begin && at - segment.begin < segment.bytes.size() && size <= segment.bytes.size() - (at - segment.begin)) return &segment;

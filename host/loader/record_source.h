@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -48,8 +47,6 @@ public:
         bool code = false;
     };
     void Add(Segment segment) { segments_.push_back(std::move(segment)); }
-    // Bytes of the caller's, read where they lie: the records a test builds in its own memory.
-    static SegmentSource Over(std::span<const unsigned char> bytes, bool code = false);
 
     bool Holds(RecordAddress at, std::size_t size) const override { return Find(at, size) != nullptr; }
     bool InCode(RecordAddress at) const override;
