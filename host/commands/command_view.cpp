@@ -14,6 +14,7 @@
 #include "live_feed.h"
 #include "live_panel.h"
 #include "host_window.h"
+#include "module_check.h"
 #include "module_finder.h"
 #include "renderer.h"
 #include "sdl_audio.h"
@@ -164,6 +165,9 @@ int ViewCommand(const Arguments& args) {
         model->Start();  // before the gauges install: they find the named variables and the tuned receivers
     }
     LivePanel panel(host, std::move(panel_file), finder);
+    // A rebuilt module is checked in a child process before it is swapped in: one
+    // that is broken, or crashes the check, leaves the last good build running.
+    panel.vet = [](const std::filesystem::path& copy) { return check::FaultLines(check::CheckModule(copy, std::chrono::seconds(10))); };
     panel.Load();
     ViewerScreen screen(host, panel, clock, &sound_device, model.get(), feed.get(), a.viewer);
     screen.on_output = [](const std::string& line) { std::cout << line << std::endl; };

@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "host_error.h"
+#include "module_call.h"
 #include "module_fpu.h"
 
 namespace {
@@ -61,6 +62,7 @@ std::size_t TakeGlobalOptions(const host::Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::ReportModuleCrashes();
     const host::Arguments all(argv + 1, argv + argc);
     try {
         const host::Arguments args(all.begin() + static_cast<std::ptrdiff_t>(TakeGlobalOptions(all)), all.end());

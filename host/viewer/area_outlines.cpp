@@ -1,5 +1,6 @@
 #include "area_outlines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdint>
 
@@ -8,7 +9,12 @@
 namespace host {
 namespace {
 
-int Scale(int offset, int from, int to) { return static_cast<int>(static_cast<std::int64_t>(offset) * to / (from > 0 ? from : 1)); }
+// Offsets past the panel are held just outside it: an area near INT_MAX is outlined to the panel's edge.
+int Scale(std::int64_t offset, int from, int to) {
+    constexpr std::int64_t kFar = 1 << 16;
+    const std::int64_t scaled = std::clamp(offset, -kFar, kFar) * to / (from > 0 ? from : 1);
+    return static_cast<int>(std::clamp(scaled, -kFar, kFar));
+}
 
 // Only within `clip`: an area may reach past its gauge, and its outline must
 // not run over the neighbours, the side bar or the panel around the gauge.
@@ -28,7 +34,7 @@ Rgb OutlineColour(int depth, bool child) {
     return child ? colour : ((colour >> 1) & 0x7F7F7F);
 }
 
-Rect AreaOnPanel(const GaugePlacement& placement, const Rect& bounds) {
+Rect AreaOnPanel(const GaugePlacement& placement, const AreaBounds& bounds) {
     const gauge::PixelSize shown = placement.DrawnSize(), own = placement.Size();
     const int x0 = placement.at.x + Scale(bounds.x, own.width, shown.width);
     const int y0 = placement.at.y + Scale(bounds.y, own.height, shown.height);

@@ -142,7 +142,7 @@ TEST(CheckModule, AFileThatIsNoLibraryOrIsMissingIsAFinding) {
     std::filesystem::remove(path);
     ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
     EXPECT_EQ(report.findings[0].rule, "module-loads");
-    EXPECT_NE(report.findings[0].what.find("not a loadable module"), std::string::npos);
+    EXPECT_NE(report.findings[0].what.find("is not a module: no ELF library header"), std::string::npos);
 
     report = CheckModule(path);
     ASSERT_EQ(report.findings.size(), 1u) << Describe(report);

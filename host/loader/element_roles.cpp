@@ -4,7 +4,7 @@
 
 #include "element_tree.h"
 
-namespace host::check {
+namespace host {
 namespace {
 
 struct Role {
@@ -49,4 +49,4 @@ std::string ElementName(const std::string& gauge, const std::vector<int>& place,
     return std::string(ElementKindName(kind)) + " " + id + " [" + std::to_string(place.back()) + "]";
 }
 
-}  // namespace host::check
+}  // namespace host

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace host::check {
+namespace host {
 
 // `place` is the element's child numbers from the background down, counted
 // from 1: {} is the background, {1, 1} the first child of its first child.
 std::string ElementName(const std::string& gauge, const std::vector<int>& place, std::uint32_t kind, std::uint32_t bitmap_id);
 
-}  // namespace host::check
+}  // namespace host

@@ -1,11 +1,9 @@
-#include "module_memory.h"
-
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cstdio>
+#include "module_memory.h"
 
-namespace host::check {
+namespace host {
 
 std::optional<ModuleMemory> ModuleMemory::Of(const void* inside) {
     Dl_info info;
@@ -37,38 +35,4 @@ std::optional<ModuleMemory> ModuleMemory::Of(const void* inside) {
     return std::move(search.memory);
 }
 
-const ModuleMemory::Segment* ModuleMemory::SegmentOf(const void* address) const {
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    for (const Segment& segment : segments_)
-        if (at >= segment.begin && at < segment.end) return &segment;
-    return nullptr;
-}
-
-bool ModuleMemory::Holds(const void* address, std::size_t size) const {
-    const Segment* segment = SegmentOf(address);
-    return segment != nullptr && size <= segment->end - reinterpret_cast<std::uintptr_t>(address);
-}
-
-bool ModuleMemory::InCode(const void* address) const {
-    const Segment* segment = SegmentOf(address);
-    return segment != nullptr && segment->code;
-}
-
-std::optional<std::string> ModuleMemory::Text(const void* address, std::size_t longest) const {
-    std::string text;
-    const auto* at = static_cast<const char*>(address);
-    for (std::size_t i = 0; i <= longest; ++i) {
-        if (!Holds(at + i, 1)) return std::nullopt;
-        if (at[i] == '\0') return text;
-        text.push_back(at[i]);
-    }
-    return std::nullopt;
-}
-
-std::string AddressText(const void* address) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%#lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(address)));
-    return address == nullptr ? "NULL" : text;
-}
-
-}  // namespace host::check
+}  // namespace host
