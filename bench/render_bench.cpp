@@ -87,11 +87,15 @@ void PixmanFrame(benchmark::State& state, Panel& panel) {
             differing += (gauges.back()->Picture().pixels[i] & 0xFFFFFF) != (host::IsClear(own) ? 0 : own);
         }
     }
+    // A peer that draws other pixels is timing other work: no figure for it.
+    if (differing > 0) {
+        state.SkipWithError((std::to_string(differing) + " pixels unlike the host's").c_str());
+        return;
+    }
     for (auto _ : state) {
         for (auto& gauge : gauges) gauge->Composite();
         benchmark::ClobberMemory();
     }
-    state.counters["pixels_unlike_host"] = static_cast<double>(differing);
 }
 
 // Keeps each benchmark's time per iteration, for the ratios printed at the end.

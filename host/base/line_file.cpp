@@ -1,7 +1,10 @@
 #include "line_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
 
 #include "host_error.h"
 
@@ -56,6 +59,8 @@ void ReadLines(std::string_view text, const std::string& source, Comments commen
         line.text = std::string(raw.substr(0, CommentStart(raw, comments)));
         if (Trim(line.text).empty()) continue;
         try {
+            // A NUL is no end of a line here, and would cut a name short where the system reads it.
+            if (const auto nul = line.text.find('\0'); nul != std::string::npos) throw LineError{"a NUL byte at column " + std::to_string(nul + 1)};
             take(line);
         } catch (const LineError& error) {
             throw HostError(source + ":" + std::to_string(line.number) + ": " + error.what);
@@ -64,11 +69,25 @@ void ReadLines(std::string_view text, const std::string& source, Comments commen
 }
 
 std::string ReadTextFile(const std::filesystem::path& file, const std::string& what) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw HostError(file.string() + ": cannot open the " + what);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const std::string where = file.string() + ": ";
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) throw HostError(where + "is a folder, not a " + what);
+#if defined(_WIN32)
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(_wfopen(file.c_str(), L"rb"), std::fclose);
+#else
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
+#endif
+    if (!in) throw HostError(where + "cannot open the " + what + " (" + std::strerror(errno) + ")");
+    std::string text;
+    char piece[64 * 1024];
+    for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, in.get())) > 0;) {
+        text.append(piece, got);
+        if (text.size() > kMostTextFileBytes)
+            throw HostError(where + "the " + what + " is larger than the " + std::to_string(kMostTextFileBytes / (1024 * 1024)) +
+                            " MiB a text file may be");
+    }
+    if (std::ferror(in.get())) throw HostError(where + "cannot read the " + what + " (" + std::strerror(errno) + ")");
+    return text;
 }
 
 std::string_view Trim(std::string_view text) {

@@ -54,7 +54,11 @@ struct TextLine {
 // cut off. A LineError thrown while taking it becomes the HostError "SOURCE:LINE: what".
 void ReadLines(std::string_view text, const std::string& source, Comments comments, const std::function<void(const TextLine&)>& take);
 
-// The whole of a file; throws HostError "FILE: cannot open the <what>".
+// The most a scenario, panel file or flight profile may hold.
+inline constexpr std::size_t kMostTextFileBytes = 16 * 1024 * 1024;
+
+// The whole of a file; throws HostError "FILE: cannot open the <what> (why)",
+// and one for a folder or a file larger than kMostTextFileBytes.
 std::string ReadTextFile(const std::filesystem::path& file, const std::string& what);
 
 std::string_view Trim(std::string_view text);

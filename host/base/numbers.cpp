@@ -118,8 +118,11 @@ std::string NotWhole(std::string_view what, std::string_view text, WholeRange ra
     return std::string(what) + " '" + std::string(text) + "' is not a whole number " + RangeText(range);
 }
 
-std::string NotAValue(std::string_view what, std::string_view text) {
-    return std::string(what) + " '" + std::string(text) + "' is not a number";
+std::string WhyNotAValue(std::string_view text) {
+    // A decimal that does not read was too large for a double.
+    return IsDecimal(text) ? "is beyond the largest number a double holds (about 1.8e308)" : "is not a number";
 }
+
+std::string NotAValue(std::string_view what, std::string_view text) { return std::string(what) + " '" + std::string(text) + "' " + WhyNotAValue(text); }
 
 }  // namespace host

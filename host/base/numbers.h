@@ -31,9 +31,12 @@ std::optional<std::uint32_t> ReadFigure(std::string_view text);  // within kAny3
 std::optional<double> ReadValue(std::string_view text);
 
 // The messages that name a text which is not such a number:
-// "x 'one' is not a whole number from -1000000 to 1000000", "value 'up' is not a number".
+// "x 'one' is not a whole number from -1000000 to 1000000", "value 'up' is not a number",
+// "value '1e309' is beyond the largest number a double holds (about 1.8e308)".
 std::string NotWhole(std::string_view what, std::string_view text, WholeRange range);
 std::string NotAValue(std::string_view what, std::string_view text);
+// "is not a number", or why a number is none: "is beyond the largest number a double holds (about 1.8e308)".
+std::string WhyNotAValue(std::string_view text);
 
 // "from 0 to 0xFFFFFFFF", "from 1 to 4096".
 std::string RangeText(WholeRange range);

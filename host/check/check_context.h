@@ -11,6 +11,7 @@
 #include "check_rules.h"
 #include "hex.h"
 #include "module_memory.h"
+#include "record_reader.h"
 #include "module_symbols.h"
 #include "record_limits.h"
 #include "records.h"
@@ -36,12 +37,12 @@ public:
     using Reporter = std::function<void(const Finding&)>;
 
     CheckContext(std::string file_name, const ModuleMemory& memory, const ModuleSymbols* symbols, gauge::ResourceHandle resources,
-                 Reporter reporter)
-        : file_name_(std::move(file_name)), memory_(memory), symbols_(symbols), resources_(resources), reporter_(std::move(reporter)) {}
+                 Reporter reporter);
 
     const std::string& FileName() const { return file_name_; }
-    const ModuleMemory& Memory() const { return memory_; }
     const ModuleSymbols* Symbols() const { return symbols_; }
+    // The records, by the rules the host loads them by; its faults are findings.
+    RecordReader& Reader() { return reader_; }
 
     void Fault(const char* rule, const std::string& where, const std::string& what) { reporter_({rule, where, what, false}); }
     void Note(const char* rule, const std::string& where, const std::string& what) { reporter_({rule, where, what, true}); }
@@ -54,28 +55,19 @@ public:
 
 private:
     std::string file_name_;
-    const ModuleMemory& memory_;
     const ModuleSymbols* symbols_;
     gauge::ResourceHandle resources_;
     Reporter reporter_;
+    RecordReader reader_;
     std::map<std::uint32_t, Picture> pictures_;
     std::map<std::uint32_t, std::string> uses_;
 };
 
-// One gauge as the element and mouse checks see it.
-struct GaugeUnderCheck {
-    std::string label;                      // its name, or "gauge N" when the name is unreadable
-    const gauge::GaugeHeader* header;       // its address in the module
-    std::optional<gauge::GaugeHeader> copy; // its fields
-    const gauge::ElementHeader* root = nullptr;
-};
-
-// The checks, in the order the module check runs them.
-std::vector<const gauge::GaugeHeader*> CheckLinkage(CheckContext& context, const gauge::ModuleLinkage* linkage,
-                                                    const gauge::ImportEntry* imports);
-GaugeUnderCheck CheckHeader(CheckContext& context, const gauge::GaugeHeader* header, int number);
-void CheckElementTree(CheckContext& context, const GaugeUnderCheck& gauge);
-void CheckMouseList(CheckContext& context, const GaugeUnderCheck& gauge);
+// The checks, in the order the module check runs them: the reader's rules for
+// Linkage, ImportTable and each header, then each gauge's element tree with
+// its pictures and its mouse list, then the bitmaps themselves.
+void CheckElementTree(CheckContext& context, const GaugeRead& gauge);
+void CheckMouseList(CheckContext& context, const GaugeRead& gauge);
 void CheckBitmaps(CheckContext& context);
 
 using host::Hex;

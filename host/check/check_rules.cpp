@@ -15,8 +15,8 @@ std::string N(long long number) { return std::to_string(number); }
 // The rules' words take their numbers from where the host keeps them.
 const std::vector<CheckRule>& Rules() {
     static const std::vector<CheckRule> rules = {
-        {"module-loads", "the file loads as a library and exports the data records Linkage and ImportTable",
-         "build the module with add_gauge_module, which exports both records"},
+        {"module-loads", "the file is a whole library of this host's kind, loads, and exports the data records Linkage and ImportTable",
+         "let the build finish writing the file, build it for this host (the Linux build for gauge-host, the Windows one for gauge-host.exe) with add_gauge_module, which exports both records"},
         {"module-survives", "reading the module's records neither crashes nor hangs the reader",
          "look for a record whose pointer leads outside the module, or a static constructor that crashes or never returns"},
         {"linkage-module-id", "Linkage.module_id is " + Hex(gauge::kModuleId), "set module_id to " + Hex(gauge::kModuleId)},
@@ -24,6 +24,8 @@ const std::vector<CheckRule>& Rules() {
          "list each gauge header once, then a NULL pointer"},
         {"import-table", "ImportTable has an entry of id " + Hex(gauge::kPanelServicesImportId, 2) + " whose pointer is NULL in the data, and ends with an entry of id 0 within " + N(kMaxImports),
          "declare ImportTable as {" + Hex(gauge::kPanelServicesImportId, 2) + ", NULL}, {0, NULL}"},
+        {"linkage-routines", "Linkage.module_init and module_deinit are NULL or lie in the module's code",
+         "point module_init and module_deinit at routines of the module, or leave them NULL"},
         {"header-record", "every gauge header lies whole inside the module's data", "point Linkage at the module's own GaugeHeader"},
         {"header-version", "GaugeHeader.version is " + Hex(gauge::kGaugeHeaderVersion), "set version to " + Hex(gauge::kGaugeHeaderVersion)},
         {"header-name", "GaugeHeader.name is a NUL-terminated printable ASCII text of 1 to " + N(kMaxNameLength) + " characters",
@@ -46,6 +48,8 @@ const std::vector<CheckRule>& Rules() {
          "end the failure list with a {0, 0} record"},
         {"callback-code", "every value callback and mouse callback that is set lies in the module's code",
          "point the callback at one of the module's own routines, or leave it NULL"},
+        {"routine-start", "every routine and callback the host calls starts a function of the module's symbol table",
+         "point it at the routine itself, not into the middle of one or at data that happens to lie in code"},
         {"bitmap-present", "the bitmap of every static image, needle and moving-image strip is a bitmap resource of the module",
          "add the picture to the module's .rc file under the element's bitmap_id"},
         {"bitmap-valid", "every bitmap is an uncompressed 8-bit DIB of 1 to " + N(kMaxBitmapSide) + " pixels a side whose rows fit the resource",
@@ -66,8 +70,12 @@ const std::vector<CheckRule>& Rules() {
         {"mouse-kind", "every mouse record is of kind 0 (end), 1 (parent), 2 (child) or 3 (close)", "set kind to 0, 1, 2 or 3"},
         {"mouse-nesting", "the list opens the outermost parent first, closes every parent it opens, and closes the outermost just before the end record",
          "pair every kind 1 record with a kind 3 record, and put the end record right after the outermost close"},
+        {"mouse-box", "every area's box has no negative size and lies, added to its parents', within 32-bit gauge coordinates",
+         "give the box the area's own place and size inside its parent"},
         {"mouse-callbacks", "every child area has a callback; parent, close and end records have none",
          "set the child's callback, and clear it on every other record"},
+        {"mouse-area-inside", "every mouse area lies inside its gauge (a note, not a fault: the host clips an area to its gauge)",
+         "give the area a box that ends within the background picture"},
         {"mouse-cursor", "parent, close and end records carry cursor -1 and mouse_flags 0", "set cursor to -1 and mouse_flags to 0 on every record but the children"},
     };
     return rules;

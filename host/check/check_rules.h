@@ -17,7 +17,8 @@ std::span<const CheckRule> CheckRules();
 const CheckRule* FindRule(const std::string& name);  // NULL for a name not in the table
 
 // What one check found: which rule, which record, and what is wrong with it.
-// A note says what could not be checked; it is no fault of the module.
+// A note is no fault of the module: what could not be checked, or what a
+// record does that its author may have meant.
 struct Finding {
     std::string rule;
     std::string where;  // "Qarv.Lumo.Ralt: background > height needle > scale[6]"

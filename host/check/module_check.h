@@ -29,4 +29,8 @@ void CheckModuleHere(const std::filesystem::path& path, const std::function<void
 // is a finding too; the child is stopped after `timeout`.
 CheckReport CheckModule(const std::filesystem::path& path, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// The report's faults, one line each as `check` prints them without its hints:
+// "Qarv.Lumo.Ralt: background > height needle > scale[7]: value 90 does not rise above 100 of scale[6] [needle-scale]".
+std::vector<std::string> FaultLines(const CheckReport& report);
+
 }  // namespace host::check

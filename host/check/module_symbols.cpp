@@ -80,6 +80,12 @@ const ModuleSymbol* ModuleSymbols::ObjectNamed(const std::string& name) const {
     return nullptr;
 }
 
+const ModuleSymbol* ModuleSymbols::ObjectEndingWith(const std::string& tail) const {
+    for (const ModuleSymbol& symbol : symbols_)
+        if (!symbol.function && symbol.name.ends_with(tail)) return &symbol;
+    return nullptr;
+}
+
 std::vector<std::string> TemplateArguments(const std::string& demangled, const std::string& class_name) {
     const std::string opening = class_name + "<";
     const auto start = demangled.find(opening);

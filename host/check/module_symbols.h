@@ -24,6 +24,7 @@ public:
 
     const ModuleSymbol* FunctionAt(const void* address) const;
     const ModuleSymbol* ObjectNamed(const std::string& name) const;
+    const ModuleSymbol* ObjectEndingWith(const std::string& tail) const;  // the first data symbol whose name ends so
 
 private:
     std::vector<ModuleSymbol> symbols_;

@@ -1,7 +1,6 @@
 #include "needle_sweep.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "module_resources.h"
 #include "needle_drawing.h"
 #include "records.h"
+#include "text.h"
 
 namespace host::check {
 namespace {
@@ -20,7 +20,6 @@ namespace {
 constexpr int kZoom = kSweepZoom;
 constexpr int kColumns = 6;      // frames per row of the sheet
 constexpr int kGap = 8;          // between frames
-constexpr int kLabelHeight = 14; // the value below each frame
 constexpr int kNeedleGap = 24;   // between needles
 
 constexpr Rgb kSheetColour = 0x303030;
@@ -29,28 +28,14 @@ constexpr Rgb kTargetColour = kSweepTargetColour;
 constexpr Rgb kPivotColour = kSweepPivotColour;
 constexpr Rgb kTextColour = 0xFFFFFF;
 
-// Digits, point and minus sign, 3 x 5 pixels, one row per line, high bit left.
-const std::array<std::array<std::uint8_t, 5>, 12> kGlyphs = {{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7},
-    {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {0, 0, 0, 0, 2}, {0, 0, 7, 0, 0},
-}};
-
 void Fill(Canvas& canvas, int x, int y, int width, int height, Rgb colour) {
     for (int row = std::max(y, 0); row < std::min(y + height, canvas.height); ++row)
         for (int column = std::max(x, 0); column < std::min(x + width, canvas.width); ++column) canvas.At(column, row) = colour;
 }
 
-void Write(Canvas& canvas, const std::string& text, int x, int y, int scale) {
-    for (const char c : text) {
-        const int glyph = c >= '0' && c <= '9' ? c - '0' : c == '.' ? 10 : c == '-' ? 11 : -1;
-        if (glyph >= 0)
-            for (int row = 0; row < 5; ++row)
-                for (int column = 0; column < 3; ++column)
-                    if (kGlyphs[static_cast<std::size_t>(glyph)][static_cast<std::size_t>(row)] & (4 >> column))
-                        Fill(canvas, x + column * scale, y + row * scale, scale, scale, kTextColour);
-        x += 4 * scale;
-    }
-}
+// The value below each frame, a few pixels under it.
+constexpr int kLabelGap = 3;
+int LabelHeight() { return kLabelGap + LineHeight(kLargeTextSize); }
 
 // A cross of arm `arm` zoomed pixels centred on gauge pixel (x, y).
 void Cross(Canvas& frame, int x, int y, int arm, Rgb colour) {
@@ -162,7 +147,7 @@ NeedleSweep SweepNeedles(const std::filesystem::path& module) {
     if (rows.empty()) return sweep;
     int width = 0, height = 0;
     for (const Row& row : rows) {
-        const int cell_width = row.background.width * kZoom + kGap, cell_height = row.background.height * kZoom + kLabelHeight + kGap;
+        const int cell_width = row.background.width * kZoom + kGap, cell_height = row.background.height * kZoom + LabelHeight() + kGap;
         const int count = static_cast<int>(row.values.size());
         width = std::max(width, std::min(count, kColumns) * cell_width + kGap);
         height += ((count + kColumns - 1) / kColumns) * cell_height + kNeedleGap;
@@ -170,14 +155,14 @@ NeedleSweep SweepNeedles(const std::filesystem::path& module) {
     sweep.sheet = Canvas(width, height, kSheetColour);
     int top = kGap;
     for (const Row& row : rows) {
-        const int cell_width = row.background.width * kZoom + kGap, cell_height = row.background.height * kZoom + kLabelHeight + kGap;
+        const int cell_width = row.background.width * kZoom + kGap, cell_height = row.background.height * kZoom + LabelHeight() + kGap;
         for (std::size_t i = 0; i < row.values.size(); ++i) {
             const int x = kGap + static_cast<int>(i % kColumns) * cell_width;
             const int y = top + static_cast<int>(i / kColumns) * cell_height;
             const Canvas frame = Frame(row.background, row.picture, *row.needle.record, row.values[i]);
             CopyCanvas(sweep.sheet, frame, x, y);
             sweep.frames.push_back({static_cast<int>(sweep.needles.size()), row.values[i], x, y, frame.width, frame.height});
-            Write(sweep.sheet, ValueText(row.values[i]), x, y + row.background.height * kZoom + 3, 2);
+            DrawText(sweep.sheet, x, y + row.background.height * kZoom + kLabelGap, ValueText(row.values[i]), kTextColour, kLargeTextSize);
         }
         top += static_cast<int>((row.values.size() + kColumns - 1) / kColumns) * cell_height + kNeedleGap;
         sweep.needles.push_back({row.needle.path, static_cast<int>(row.needle.record->scale_size), static_cast<int>(row.values.size())});

@@ -23,7 +23,7 @@ std::int64_t WholeOf(const std::string& option, std::string_view text, WholeRang
 
 double NumberOf(const std::string& option, std::string_view text) {
     const auto value = ReadValue(text);
-    if (!value) throw UsageError{option + ": '" + std::string(text) + "' is not a number"};
+    if (!value) throw UsageError{option + ": '" + std::string(text) + "' " + WhyNotAValue(text)};
     return *value;
 }
 

@@ -11,25 +11,30 @@
 #include "png_writer.h"
 #include "renderer.h"
 #include "sim_model.h"
+#include "variable_setting.h"
+#include "virtual_clock.h"
 
 namespace host {
 namespace {
 
 constexpr const char* kRenderUsage =
-    "usage: gauge-host render MODULE|PANEL.cfg [--window N] [--allow-missing] [--set TOKEN=VALUE]... [--click X,Y]...\n"
+    "usage: gauge-host render MODULE|PANEL.cfg [--window N] [--allow-missing] [--set KEY=VALUE]... [--click X,Y]...\n"
     "                          [--frames N] [--model] [--night] [--fail KEY]... -o FILE.png\n"
     "\n"
     "Places the module's gauge alone, or the gauges of one window of a panel file\n"
     "on its picture, sets the variables, runs one frame, makes the clicks (in gauge\n"
     "or panel pixels, each followed by a frame), runs N more frames (default 0) and\n"
-    "writes the picture as a PNG file.\n"
+    "writes the picture as a PNG file. Exits 1 when a module is refused, 3 when\n"
+    "module code crashed (the message names the module, gauge and routine).\n"
     "\n"
     "  --window N         the panel's window N, as in [WindowNN] (default: its first)\n"
     "  --allow-missing    draw a gauge whose module is missing or cannot be loaded as a\n"
     "                     labelled placeholder (and a window whose picture cannot be read\n"
     "                     without it), instead of stopping\n"
     "  --model            run the simulator model (its starting values, then the --set ones)\n"
-    "  --set TOKEN=VALUE  set a variable before the gauge is placed (TOKEN decimal or 0x hex)\n"
+    "  --set KEY=VALUE    set a variable before any gauge installs: KEY a token (decimal or\n"
+    "                     0x hex) or a registered named variable, VALUE a number or\n"
+    "                     bcd:FIGURE for a raw 32-bit figure (24=bcd:0x1130 tunes VOR1 to 111.30)\n"
     "  --click X,Y        click at a point of the gauge\n"
     "  --night            the cockpit at night: what is not lit is dimmed\n"
     "  --fail KEY         fail a failure key (1: the instruments' electrical power)\n"
@@ -46,7 +51,7 @@ std::pair<std::string, std::string> Split(const std::string& text, char separato
 int RenderCommand(const Arguments& args) {
     CommonOptions common;
     std::string module_name, output;
-    std::vector<std::pair<std::uint32_t, double>> settings;
+    std::vector<std::pair<std::string, std::string>> settings;  // KEY, VALUE: read once the model has registered its names
     std::vector<std::pair<int, int>> clicks;
     int frames = 0;
     bool model = false;
@@ -63,13 +68,12 @@ int RenderCommand(const Arguments& args) {
         }
         if (TakeCommonOption(args, i, common)) continue;
         if (arg == "--set") {
-            const auto [token, number] = Split(value(), '=', "--set");
-            settings.emplace_back(static_cast<std::uint32_t>(WholeOf("--set", token, kAny32Bits)), NumberOf("--set", number));
+            settings.push_back(Split(value(), '=', "--set"));
         } else if (arg == "--click") {
             const auto [x, y] = Split(value(), ',', "--click");
             clicks.emplace_back(static_cast<int>(WholeOf("--click", x, kAnyWhole)), static_cast<int>(WholeOf("--click", y, kAnyWhole)));
         } else if (arg == "--frames") {
-            frames = static_cast<int>(WholeOption(args, i, {0, kAnyWhole.high}));
+            frames = static_cast<int>(WholeOption(args, i, {0, kMostFramesAtOnce}));
         } else if (arg == "--model") {
             model = true;
         } else if (arg == "--night") {
@@ -104,7 +108,13 @@ int RenderCommand(const Arguments& args) {
         sim.emplace(panel);
         sim->Start();
     }
-    for (const auto& [token, number] : settings) panel.Variables().SetFloat(token, number);
+    // Before any gauge installs: some read their variables only then.
+    for (const auto& [key, number] : settings) {
+        std::string error;
+        const auto setting = ReadVariableSetting(panel.Variables(), key, number, error);
+        if (!setting) throw UsageError{"--set " + key + "=" + number + ": " + error};
+        ApplyVariableSetting(panel.Variables(), *setting);
+    }
     VirtualClock clock;
     DirectSoundDevice sound;
     FrameRunner frames_of(panel, clock, &sound);

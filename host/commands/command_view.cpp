@@ -1,6 +1,7 @@
 // gauge-host view: the panel in a window, live.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "live_feed.h"
 #include "live_panel.h"
 #include "host_window.h"
+#include "module_check.h"
 #include "module_finder.h"
 #include "renderer.h"
 #include "sdl_audio.h"
@@ -85,7 +87,7 @@ std::optional<ViewArguments> Parse(const Arguments& args) {
         else if (arg == "--record") parsed.viewer.record_file = text(), parsed.viewer.record_clicks = true;
         else if (arg == "--outlines") parsed.viewer.outlines = true;
         else if (arg == "--no-sidebar") parsed.viewer.sidebar = false;
-        else if (arg == "--frames") parsed.frames = WholeOption(args, i, {0, 1'000'000'000'000});
+        else if (arg == "--frames") parsed.frames = WholeOption(args, i, {0, kMostFramesAtOnce});
         else if (!arg.empty() && arg[0] == '-') throw UsageError{"view: unknown option '" + arg + "'"};
         else if (parsed.panel.empty()) parsed.panel = arg;
         else throw UsageError{"view takes one panel file"};
@@ -170,11 +172,19 @@ int ViewCommand(const Arguments& args) {
         model->Start();  // before the gauges install: they find the named variables and the tuned receivers
     }
     LivePanel panel(host, std::move(panel_file), finder);
+    // A rebuilt module is checked in a child process before it is swapped in: one
+    // that is broken, or crashes the check, leaves the last good build running.
+    panel.vet = [](const std::filesystem::path& copy) { return check::FaultLines(check::CheckModule(copy, std::chrono::seconds(10))); };
     panel.Load();
     ViewerScreen screen(host, panel, clock, &sound_device, model.get(), feed.get(), a.viewer);
     screen.on_output = [](const std::string& line) { std::cout << line << std::endl; };
 
     const gauge::PixelSize size = screen.WindowSize();
+    try {
+        CheckPictureSize(size.width, size.height);
+    } catch (const HostError& error) {
+        throw HostError("the window for " + a.panel + " at --zoom " + std::to_string(a.viewer.zoom) + ": " + error.what());
+    }
     const std::string title = "gauge-host view: " + std::filesystem::path(a.panel).filename().string();
     std::unique_ptr<SDL_Window, SdlDeleter> window(
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height, SDL_WINDOW_SHOWN));
@@ -206,11 +216,14 @@ int ViewCommand(const Arguments& args) {
               << (audio.DeviceOpen() ? std::string("through SDL audio (") + SDL_GetCurrentAudioDriver() + ", " + std::to_string(audio.Rate()) + " Hz)"
                                      : std::string("off"))
               << std::endl;
-    if (feed) std::cout << "feed listening on " << feed->Describe() << std::endl;
+    if (feed)
+        std::cout << "feed listening on " << feed->Describe() << ", receive buffer " << feed->ReceiveBuffer() << " bytes"
+                  << (feed->CountsDrops() ? "" : " (this system does not tell of datagrams it drops)") << std::endl;
 
     FramePacer pacer(clock);
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 started = SDL_GetPerformanceCounter();
+    Uint64 last = started;
     double since_check = 0.0;
     bool dirty = true;
     screen.Frame();
@@ -261,7 +274,16 @@ int ViewCommand(const Arguments& args) {
         }
         if (a.frames >= 0 && pacer.FramesDue() >= a.frames) break;
     }
-    std::cout << "view closed after " << pacer.FramesDue() << " frames" << std::endl;
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - started) / ticks_per_second;
+    const auto tenths = [](double value) { return NumberText(std::round(value * 10) / 10); };
+    std::cout << "view closed after " << pacer.FramesDue() << " frames in " << tenths(seconds) << " s ("
+              << tenths(seconds > 0 ? static_cast<double>(pacer.FramesDue()) / seconds : 0.0) << " a second)" << std::endl;
+    if (feed) {
+        const FeedCounts& counts = feed->Counts();
+        std::cout << "feed: " << counts.datagrams << " datagrams, " << counts.lines << " lines taken, " << counts.malformed << " refused, "
+                  << counts.dropped << " dropped by the system, " << counts.held_over << " polls left some waiting, " << counts.made
+                  << " variables made" << std::endl;
+    }
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "host_error.h"
+#include "module_call.h"
 #include "module_fpu.h"
 
 namespace {
@@ -19,7 +20,22 @@ constexpr const char* kUsage =
     "  view PANEL.cfg    show a panel file's gauges working in a window\n"
     "  check MODULE...   check a module's static records without running it\n"
     "\n"
-    "'gauge-host COMMAND --help' describes each command.\n";
+    "'gauge-host COMMAND --help' describes each command; 'gauge-host --version'\n"
+    "prints the version and the platform this gauge-host was built for.\n";
+
+// The build's platform, as a user names it.
+constexpr const char* kPlatform =
+#if defined(_WIN64)
+    "64-bit Windows";
+#elif defined(_WIN32)
+    "32-bit Windows";
+#elif defined(__linux__) && defined(__x86_64__)
+    "Linux x86-64";
+#elif defined(__linux__)
+    "Linux";
+#else
+    "unknown platform";
+#endif
 
 constexpr const char* kFpuUsage =
     "\n"
@@ -46,12 +62,17 @@ std::size_t TakeGlobalOptions(const host::Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::ReportModuleCrashes();
     const host::Arguments all(argv + 1, argv + argc);
     try {
         const host::Arguments args(all.begin() + static_cast<std::ptrdiff_t>(TakeGlobalOptions(all)), all.end());
         if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
             std::cout << kUsage << (host::ModuleFpuChoosable() ? kFpuUsage : "");
             return args.empty() ? 2 : 0;
+        }
+        if (args[0] == "--version") {
+            std::cout << "gauge-host " << GAUGE_VERSION << " (" << kPlatform << ")\n";
+            return 0;
         }
         const host::Arguments rest(args.begin() + 1, args.end());
         if (args[0] == "run") return host::RunCommand(rest);
@@ -64,6 +85,10 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const host::HostError& error) {
         std::cerr << "gauge-host: " << error.what() << "\n";
+        return 1;
+    } catch (const std::exception& error) {
+        // Out of memory, a file system's refusal: a message, never an abort.
+        std::cerr << "gauge-host: " << host::ExceptionText(error) << "\n";
         return 1;
     }
 }

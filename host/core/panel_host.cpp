@@ -1,10 +1,12 @@
 #include "panel_host.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "host_error.h"
+#include "module_call.h"
 #include "module_fpu.h"
 
 namespace host {
@@ -28,6 +30,7 @@ PanelHost::~PanelHost() {
         }
     }
     placements_.clear();
+    by_name_.clear();
     modules_.clear();
     current_ = nullptr;
 }
@@ -49,19 +52,25 @@ LoadedModule& PanelHost::Load(const std::filesystem::path& path) {
 }
 
 GaugePlacement* PanelHost::FindPlacement(const std::string& name) {
-    for (auto& placement : placements_)
-        if (placement->name == name) return placement.get();
-    return nullptr;
+    const auto found = by_name_.find(name);
+    return found == by_name_.end() ? nullptr : found->second;
 }
 
 const GaugePlacement* PanelHost::FindPlacement(const std::string& name) const {
-    for (const auto& placement : placements_)
-        if (placement->name == name) return placement.get();
-    return nullptr;
+    const auto found = by_name_.find(name);
+    return found == by_name_.end() ? nullptr : found->second;
 }
 
 void PanelHost::Remove(GaugePlacement& placement) {
     if (placement.Live()) throw HostError("gauge \"" + placement.name + "\" is still live; kill it before taking it off the panel");
+    by_name_.erase(placement.name);
+    // A number given up is the first tried again, as a panel reloaded puts its gauges back under their names.
+    const std::string numbered = std::string(placement.header->name) + "#";
+    if (placement.name.rfind(numbered, 0) == 0) {
+        const auto next = next_number_.find(placement.header->name);
+        const int number = std::atoi(placement.name.c_str() + numbered.size());
+        if (next != next_number_.end() && number >= 2 && number < next->second) next->second = number;
+    }
     std::erase_if(placements_, [&](const std::unique_ptr<GaugePlacement>& held) { return held.get() == &placement; });
 }
 
@@ -87,9 +96,17 @@ GaugePlacement& PanelHost::Place(LoadedModule& module, const std::string& gauge_
     placement->header = header;
     placement->at = at;
     placement->name = name.empty() ? header->name : name;
-    for (int n = 2; name.empty() && FindPlacement(placement->name); ++n) placement->name = std::string(header->name) + "#" + std::to_string(n);
+    if (name.empty() && FindPlacement(placement->name)) {
+        // The next number not taken, counted on from the last one given: placing
+        // many gauges of one module stays linear.
+        int& next = next_number_[header->name];
+        next = std::max(next, 2);
+        do placement->name = std::string(header->name) + "#" + std::to_string(next++);
+        while (FindPlacement(placement->name));
+    }
     if (FindPlacement(placement->name)) throw HostError("a gauge is already placed under the name \"" + placement->name + "\"");
     GaugePlacement& placed = *placements_.emplace_back(std::move(placement));
+    by_name_.emplace(placed.name, &placed);
 
     CallModule(placed, "install", [&] { header->install(module.Resources()); });
     if (placed.elements.empty()) throw HostError(module.FileName() + ": " + header->name + ": install did not install its element list");
@@ -100,18 +117,21 @@ GaugePlacement& PanelHost::Place(LoadedModule& module, const std::string& gauge_
 }
 
 template <class Call>
-void PanelHost::CallModule(GaugePlacement& placement, const char* routine, Call&& call) {
+void PanelHost::CallModule(GaugePlacement& placement, const char* routine, Call&& call, const char* detail) {
     GaugePlacement* previous = active_;
     active_ = &placement;
     pending_error_.reset();
     {
+        const ModuleCallScope site(placement.module->FileName().c_str(), placement.name.c_str(), routine, detail);
         const ModuleFpuScope fpu;
         call();
         if (const auto left = fpu.LeftChanged()) RecordFault(*left);
     }
     active_ = previous;
     if (pending_error_) {
-        std::string message = placement.module->FileName() + ": " + placement.header->name + ": " + routine + ": " + *pending_error_;
+        // A fault of the record reader names the gauge in its record path already.
+        const bool named = pending_error_->rfind(placement.module->HeaderRead(placement.header).label + ": ", 0) == 0;
+        std::string message = placement.module->FileName() + ": " + (named ? std::string() : std::string(placement.header->name) + ": ") + routine + ": " + *pending_error_;
         pending_error_.reset();
         throw HostError(message);
     }
@@ -168,8 +188,15 @@ ClickResult PanelHost::Click(int panel_x, int panel_y, std::optional<int> window
     gauge::MouseRect& rect = *result.area->rect;
     if (rect.callback == nullptr || (rect.mouse_flags & gauge::kLeftButtonDown) == 0) return result;
     GaugePlacement& placement = *result.placement;
+    // Read at install, but the module owns the record: a callback changed since is checked again.
+    if (!placement.module->Memory().InCode(AddressOf(reinterpret_cast<const void*>(rect.callback))))
+        throw HostError(placement.module->FileName() + ": " + placement.module->HeaderRead(placement.header).label + ": mouse list[" +
+                        std::to_string(result.area->record) + "].callback: is " + AddressText(AddressOf(reinterpret_cast<const void*>(rect.callback))) +
+                        ", outside the module's code");
     gauge::ClickPoint point{result.point.x, result.point.y};
-    CallModule(placement, "mouse callback", [&] { result.result = rect.callback(&point, gauge::kLeftButtonDown); });
+    const std::string where = "area " + std::to_string(result.area->record) + ", a left-button press at gauge point (" + std::to_string(point.x) + ", " +
+                              std::to_string(point.y) + ")";
+    CallModule(placement, "mouse callback", [&] { result.result = rect.callback(&point, gauge::kLeftButtonDown); }, where.c_str());
     result.called = true;
     return result;
 }
@@ -200,7 +227,10 @@ void PanelHost::ElementListInstall(gauge::ElementHeader* root, gauge::ResourceHa
     GaugePlacement* placement = ServiceTarget("ElementListInstall", root);
     if (placement == nullptr) return;
     try {
-        std::vector<ElementRecord> records = WalkElementTree(root);
+        RecordReader reader = placement->module->Reader();
+        GaugeRead gauge = placement->module->HeaderRead(placement->header);
+        gauge.root = AddressOf(root);
+        std::vector<ElementRecord> records = ElementRecords(reader.ReadElementTree(gauge));
         for (ElementRecord& record : records) {
             for (std::uint32_t id : PictureIds(*record.element)) record.pictures.push_back(&placement->module->Picture(resources, id));
             if (record.element->kind == gauge::kStaticImage) {
@@ -230,9 +260,17 @@ void PanelHost::ElementListUpdate(gauge::ElementHeader* root) {
             const RawValue raw = variables_.Raw(var->token);
             std::memcpy(&var->value, raw.data(), sizeof var->value);
         }
+        const gauge::ValueCallback callback = ElementValueCallback(*record.element);
+        if (callback != nullptr && !placement->module->Memory().InCode(AddressOf(reinterpret_cast<const void*>(callback)))) {
+            // Read at install, but the module owns the record: a callback changed since is checked again.
+            RecordFault(placement->module->HeaderRead(placement->header).label + ": " + record.path + ".value_callback: is " +
+                        AddressText(AddressOf(reinterpret_cast<const void*>(callback))) + ", outside the module's code");
+            return;
+        }
         // A held element's callback still runs: the module may keep results of it for others.
         double value = var->value;
-        if (const gauge::ValueCallback callback = ElementValueCallback(*record.element); callback != nullptr) {
+        if (callback != nullptr) {
+            const ModuleCallScope site(placement->module->FileName().c_str(), placement->name.c_str(), "value callback", record.path.c_str());
             const ModuleFpuScope fpu;
             value = callback(var);
             if (const auto left = fpu.LeftChanged()) RecordFault(record.path + ": value callback " + *left);
@@ -268,7 +306,9 @@ void PanelHost::MouseListInstall(gauge::MouseRect* list, gauge::GaugeHeader* hea
     if (image == nullptr || size != &active_->module->ImageRecordFor(root).size)
         return RecordFault("MouseListInstall: the size address is not the background's image record plus 4");
     try {
-        active_->mouse = MouseAreas(list, *size);
+        const LoadedModule& module = *active_->module;
+        const auto nodes = module.Reader().ReadMouseList(module.HeaderRead(active_->header), AddressOf(list), 0);
+        active_->mouse = MouseAreas(nodes, AddressOf(list), *size);
         active_->mouse_installed = true;
     } catch (const HostError& error) {
         RecordFault(error.what());

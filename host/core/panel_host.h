@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "event_log.h"
@@ -111,8 +112,9 @@ public:
 private:
     // Runs module code for `placement`; what a service found wrong while it ran
     // is thrown afterwards, never through the module's own frames.
+    // `detail` says what the call is for, in a crash report.
     template <class Call>
-    void CallModule(GaugePlacement& placement, const char* routine, Call&& call);
+    void CallModule(GaugePlacement& placement, const char* routine, Call&& call, const char* detail = nullptr);
     // The placement a service call concerns, or NULL after recording why not.
     GaugePlacement* ServiceTarget(const char* service, gauge::ElementHeader* root);
     void RecordFault(const std::string& message);
@@ -125,6 +127,8 @@ private:
     GaugePlotter plot_;
     std::map<std::filesystem::path, std::unique_ptr<LoadedModule>> modules_;
     std::vector<std::unique_ptr<GaugePlacement>> placements_;
+    std::unordered_map<std::string, GaugePlacement*> by_name_;  // every placement, by its name
+    std::unordered_map<std::string, int> next_number_;          // by gauge name: the next "#N" to try
     GaugePlacement* active_ = nullptr;
     std::optional<std::string> pending_error_;
     std::set<int> reported_services_;

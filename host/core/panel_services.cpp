@@ -2,6 +2,7 @@
 // and at every other position a routine that reports its number once.
 #include <utility>
 
+#include "module_call.h"
 #include "panel_host.h"
 
 namespace host {
@@ -9,26 +10,32 @@ namespace {
 
 using namespace gauge;
 
-PanelHost& Current() { return *PanelHost::Current(); }
+// Every service is host code running inside a call of module code: a crash
+// in it is the host's own, not the module's.
+struct HostCall {
+    const HostCodeScope host;
+    PanelHost& panel = *PanelHost::Current();
+    PanelHost* operator->() { return &panel; }
+};
 
-void GAUGE_CALL Query(ElementHeader* root) { Current().ElementListQuery(root); }
-void GAUGE_CALL Install(ElementHeader* root, ResourceHandle resources) { Current().ElementListInstall(root, resources); }
-void GAUGE_CALL Initialize(ElementHeader* root) { Current().ElementListInitialize(root); }
-void GAUGE_CALL Update(ElementHeader* root) { Current().ElementListUpdate(root); }
-void GAUGE_CALL Generate(ElementHeader* root, u32 phase) { Current().ElementListGenerate(root, phase); }
-void GAUGE_CALL Plot(ElementHeader* root) { Current().ElementListPlot(root); }
-void GAUGE_CALL Kill(ElementHeader* root) { Current().ElementListKill(root); }
-void GAUGE_CALL MouseInstall(MouseRect* list, GaugeHeader* header, PixelSize* size) { Current().MouseListInstall(list, header, size); }
-void GAUGE_CALL MouseRegister(MouseRect* list, GaugeHeader* header) { Current().MouseListRegister(list, header); }
-void GAUGE_CALL MouseUnregister(MouseRect* list, GaugeHeader* header) { Current().MouseListUnregister(list, header); }
-void GAUGE_CALL KeyEvent(u32 event_id, u32 value) { Current().TriggerKeyEvent(event_id, value); }
-void GAUGE_CALL InitVar(ModuleVar* var) { Current().InitializeVar(var); }
-void GAUGE_CALL InitVarByName(ModuleVar* var, const char* name) { Current().InitializeVarByName(var, name); }
-void GAUGE_CALL Lookup(ModuleVar* var) { Current().LookupVar(var); }
+void GAUGE_CALL Query(ElementHeader* root) { HostCall()->ElementListQuery(root); }
+void GAUGE_CALL Install(ElementHeader* root, ResourceHandle resources) { HostCall()->ElementListInstall(root, resources); }
+void GAUGE_CALL Initialize(ElementHeader* root) { HostCall()->ElementListInitialize(root); }
+void GAUGE_CALL Update(ElementHeader* root) { HostCall()->ElementListUpdate(root); }
+void GAUGE_CALL Generate(ElementHeader* root, u32 phase) { HostCall()->ElementListGenerate(root, phase); }
+void GAUGE_CALL Plot(ElementHeader* root) { HostCall()->ElementListPlot(root); }
+void GAUGE_CALL Kill(ElementHeader* root) { HostCall()->ElementListKill(root); }
+void GAUGE_CALL MouseInstall(MouseRect* list, GaugeHeader* header, PixelSize* size) { HostCall()->MouseListInstall(list, header, size); }
+void GAUGE_CALL MouseRegister(MouseRect* list, GaugeHeader* header) { HostCall()->MouseListRegister(list, header); }
+void GAUGE_CALL MouseUnregister(MouseRect* list, GaugeHeader* header) { HostCall()->MouseListUnregister(list, header); }
+void GAUGE_CALL KeyEvent(u32 event_id, u32 value) { HostCall()->TriggerKeyEvent(event_id, value); }
+void GAUGE_CALL InitVar(ModuleVar* var) { HostCall()->InitializeVar(var); }
+void GAUGE_CALL InitVarByName(ModuleVar* var, const char* name) { HostCall()->InitializeVarByName(var, name); }
+void GAUGE_CALL Lookup(ModuleVar* var) { HostCall()->LookupVar(var); }
 
 template <int Position>
 void GAUGE_CALL Unsupported() {
-    Current().UnsupportedService(Position);
+    HostCall()->UnsupportedService(Position);
 }
 
 template <int... Positions>

@@ -23,6 +23,7 @@ public:
     double Float(std::uint32_t token) const;
     std::uint32_t Raw32(std::uint32_t token) const;
     std::vector<std::uint32_t> Tokens() const;  // every token ever set, in rising order
+    bool Has(std::uint32_t token) const { return tokens_.contains(token); }  // whether it was ever set
 
     // Registers `name` with 8 bytes of storage that stay put for the store's life.
     // Registering a name again only sets its value.

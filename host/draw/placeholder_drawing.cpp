@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "blit.h"
-#include "pixel_font.h"
+#include "text.h"
 
 namespace host {
 namespace {
@@ -20,17 +20,12 @@ constexpr int kMargin = 3;      // between the border and the label
 
 std::vector<std::string> PlaceholderLines(std::string_view label, int width) {
     std::vector<std::string> lines;
-    std::string line;
-    const auto flush = [&] {
-        if (!line.empty()) lines.push_back(line);
-        line.clear();
-    };
-    for (const char c : label) {
-        if (!line.empty() && TextWidth(line + c) > width) flush();
-        line += c;
-        if (c == '!') flush();
+    while (!label.empty()) {
+        const std::size_t bang = label.find('!');
+        const std::size_t end = bang == std::string_view::npos ? label.size() : bang + 1;
+        for (std::string& line : FitLines(label.substr(0, end), width)) lines.push_back(std::move(line));
+        label.remove_prefix(end);
     }
-    flush();
     return lines;
 }
 
@@ -49,12 +44,13 @@ void DrawPlaceholder(Canvas& canvas, gauge::PixelPoint at, gauge::PixelSize size
         for (int y = std::max(top, 1); y < std::min(top + height, size.height - 1); ++y)
             for (int x = std::max(left, 1); x < std::min(left + width, size.width - 1); ++x) box.At(x, y) = kLabelBack;
     };
-    const int inner = std::max(size.width - 2 * kMargin, kGlyphAdvance);
+    const int inner = std::max(size.width - 2 * kMargin, 1);
+    const int line_height = LineHeight();
     int top = kMargin;
     for (const std::string& line : PlaceholderLines(label, inner)) {
-        back(kMargin - 1, top - 1, TextWidth(line) + 2, kTextLineHeight);
+        back(kMargin - 1, top, TextWidth(line) + 2, line_height);
         DrawText(box, kMargin, top, line, kLabel);
-        top += kTextLineHeight;
+        top += line_height;
     }
     CopyCanvas(canvas, box, at.x, at.y);
 }

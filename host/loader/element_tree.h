@@ -2,11 +2,13 @@
 // its children, children in array order.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "bitmap.h"
 #include "record_limits.h"
+#include "record_reader.h"
 #include "records.h"
 
 namespace host {
@@ -17,17 +19,28 @@ struct ElementRecord {
     int depth = 0;
     bool has_value = false;
     double value = 0.0;  // as of the last update
-    std::string path;  // for messages: "background > icon 0x2003 [2]"
+    std::string path;  // for messages: "background > height needle"
     // Icon: its pictures by number; moving image: the strip, then the mask; else the one picture.
     std::vector<const Bitmap*> pictures;
-    std::vector<gauge::FailureRecord> failures;  // its failure list, without the end record
+    // A needle's scale table as the reader found it whole in the module: the
+    // renderer reads these points, not whatever the record points at later.
+    std::span<const gauge::NonlinearityPoint> scale;
+    // Its failure list as the reader found it, without the end record; the
+    // host asks it at every update and draw.
+    std::vector<gauge::FailureRecord> failures;
 };
 
-// Checks the tree while it walks it: known kinds, children arrays that end
-// within kMaxChildren, failure lists that end within kMaxFailures, no element
-// listed twice, needle scales that are there and ascend. Throws HostError
-// naming the element.
+// The records of a tree the reader has read; the reader's faults have been
+// dealt with by its sink.
+std::vector<ElementRecord> ElementRecords(const std::vector<ElementNode>& nodes);
+
+// A tree the program has built in its own memory (a test's, a tool's), read by
+// the same rules. Throws HostError at the first fault the host cannot draw around.
 std::vector<ElementRecord> WalkElementTree(gauge::ElementHeader* root);
+
+// A sink that throws HostError ("where: what") at the first fault the host
+// cannot use, and lets the rest pass.
+FaultSink RefuseUnusable();
 
 const char* ElementKindName(std::uint32_t kind);
 

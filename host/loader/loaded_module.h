@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bitmap.h"
 #include "module_library.h"
+#include "module_memory.h"
+#include "record_reader.h"
 #include "records.h"
 #include "services.h"
 
@@ -17,8 +20,9 @@ namespace host {
 
 class LoadedModule {
 public:
-    // Loads the file, checks Linkage and ImportTable and hands the module its
-    // service table before anything of the module runs. Throws HostError.
+    // Loads the file, reads Linkage, ImportTable and the gauge headers by the
+    // record reader's rules and hands the module its service table before
+    // anything of the module runs. Throws HostError naming the record.
     LoadedModule(const std::filesystem::path& path, gauge::PanelServices* services);
     ~LoadedModule();
     LoadedModule(const LoadedModule&) = delete;
@@ -30,6 +34,13 @@ public:
     gauge::GaugeHeader* FindGauge(const std::string& name) const;  // NULL when absent
     gauge::ResourceHandle Resources() const { return library_->Resources(); }
     gauge::ModuleLinkage& Linkage() const { return *linkage_; }
+
+    // The module's memory, and a reader of its records that throws HostError
+    // at the first fault the host cannot use.
+    const ModuleMemory& Memory() const { return *memory_; }
+    RecordReader Reader() const;
+    // The gauge's header as the reader read it at load.
+    const GaugeRead& HeaderRead(const gauge::GaugeHeader* header) const;
 
     // The bitmap resource `id`, decoded on first use through `resources`.
     // Throws HostError naming the module and the id.
@@ -43,7 +54,9 @@ private:
     std::string file_name_;
     std::unique_ptr<ModuleLibrary> library_;
     gauge::ModuleLinkage* linkage_ = nullptr;
+    std::optional<ModuleMemory> memory_;
     std::vector<gauge::GaugeHeader*> gauges_;
+    std::vector<GaugeRead> headers_read_;  // beside gauges_
     std::map<std::uint32_t, std::unique_ptr<Bitmap>> pictures_;
     std::map<const gauge::ElementHeader*, std::unique_ptr<gauge::ImageRecordHead>> image_records_;
 };

@@ -41,7 +41,12 @@ void ModuleFinder::AddDefaultFolders() {
         }
     }
     const auto program = ProgramFolder();
-    if (!program.empty()) AddFolder(program);
+    if (program.empty()) return;
+    AddFolder(program);
+    // An installed host keeps its modules in a folder of their own (lib/gauge-host beside bin/).
+    const auto installed = (program / GAUGE_INSTALLED_MODULE_FOLDER).lexically_normal();
+    std::error_code error;
+    if (std::filesystem::is_directory(installed, error)) AddFolder(installed);
 }
 
 std::filesystem::path ModuleFinder::Find(const std::string& name, const std::filesystem::path& base) const {

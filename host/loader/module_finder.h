@@ -10,7 +10,8 @@ namespace host {
 class ModuleFinder {
 public:
     void AddFolder(const std::filesystem::path& folder) { folders_.push_back(folder); }
-    // The folders of GAUGE_HOST_MODULES (colon-separated), then the folder of the running program.
+    // The folders of GAUGE_HOST_MODULES (colon-separated), then the folder of the
+    // running program, then the installed module folder beside it, if there is one.
     void AddDefaultFolders();
 
     // A name with a folder in it is taken as it stands (relative to `base`); a

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 
 #include "host_error.h"
+#include "module_file.h"
 #include "module_library.h"
 #include "winapi/kernel.h"
 
@@ -27,15 +28,18 @@ private:
 }  // namespace
 
 std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) throw HostError(path.string() + ": no such module file");
-    // Local binding keeps two modules' identical internal names apart.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const ModuleFileStamp read = VetModuleFile(path);
+    // Local binding keeps two modules' identical internal names apart. The
+    // path always has a folder: a bare name would be looked for along the
+    // library search path, and could load another file of that name.
+    void* handle = dlopen(LoaderPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
         throw HostError(path.string() + ": not a loadable module (" + (reason ? reason : "unknown reason") + ")");
     }
-    return std::make_unique<PosixModuleLibrary>(handle);
+    auto library = std::make_unique<PosixModuleLibrary>(handle);
+    CheckModuleFileUnchanged(path, read);
+    return library;
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "host_error.h"
+#include "module_file.h"
 #include "module_library.h"
 #include "winapi/platform.h"
 
@@ -37,16 +38,18 @@ private:
 }  // namespace
 
 std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) throw HostError(path.string() + ": no such module file");
+    const ModuleFileStamp read = VetModuleFile(path);
     // No message box for a file that is not a DLL: the host reports it instead.
     const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE handle = LoadLibraryA(path.string().c_str());
+    // Always a path with a folder: a bare name would be looked for along the DLL search path.
+    HMODULE handle = LoadLibraryA(LoaderPath(path).string().c_str());
     const DWORD code = GetLastError();
     SetErrorMode(previous);
     if (handle == nullptr) throw HostError(path.string() + ": not a loadable module (" + LoaderMessage(code) + ")");
+    auto library = std::make_unique<WindowsModuleLibrary>(handle);
+    CheckModuleFileUnchanged(path, read);
     winapi::dsound::WatchModule(handle);
-    return std::make_unique<WindowsModuleLibrary>(handle);
+    return library;
 }
 
 }  // namespace host

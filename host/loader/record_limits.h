@@ -19,5 +19,6 @@ inline constexpr int kMaxFailures = 64;            // one failure list, its end 
 inline constexpr std::uint32_t kMaxIconPictures = 16;
 inline constexpr std::uint32_t kMaxScalePoints = 256;  // one needle's scale table
 inline constexpr int kMaxMouseRects = 1024;        // one mouse list, its end included
+inline constexpr std::uintmax_t kMaxModuleFileBytes = 256u << 20;  // a module file, read whole before it is loaded
 
 }  // namespace host

@@ -49,7 +49,8 @@ FlightProfile ParseFlightProfile(const std::string& text, const std::string& sou
         double numbers[3];
         for (std::size_t i = 0; i < 3; ++i) {
             const auto value = ReadValue(words[i]);
-            if (!value || !std::isfinite(*value)) throw LineError{"'" + std::string(words[i]) + "' is not a number"};
+            if (!value) throw LineError{"'" + std::string(words[i]) + "' " + WhyNotAValue(words[i])};
+            if (!std::isfinite(*value)) throw LineError{"'" + std::string(words[i]) + "' is not a finite number"};
             numbers[i] = *value;
         }
         if (!profile.points.empty() && !(numbers[0] > profile.points.back().time)) throw LineError{"times must rise from point to point"};

@@ -10,6 +10,9 @@ namespace host {
 inline constexpr double kDefaultRate = 18.0;
 inline constexpr double kLowestRate = 1.0;
 inline constexpr double kHighestRate = 1000.0;
+// The most frames one command runs at once: a scenario's `frame` or `wait`
+// line, `render --frames`, `view --frames`.
+inline constexpr int kMostFramesAtOnce = 1000000;
 
 class VirtualClock {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pixel_font.h"
+#include "text.h"
 
 namespace host {
 namespace {
@@ -21,7 +21,7 @@ Canvas MakeContactSheet(const std::vector<Moment>& moments, int columns) {
         cell_width = std::max({cell_width, moment.picture.width, TextWidth(moment.caption)});
         picture_height = std::max(picture_height, moment.picture.height);
     }
-    const int cell_height = picture_height + 4 + kTextLineHeight;
+    const int cell_height = picture_height + 4 + LineHeight();
     const int rows = (static_cast<int>(moments.size()) + columns - 1) / columns;
     Canvas sheet(kMargin + columns * (cell_width + kMargin), kMargin + rows * (cell_height + kMargin), kSheet);
     for (std::size_t i = 0; i < moments.size(); ++i) {

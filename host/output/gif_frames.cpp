@@ -11,6 +11,8 @@ void GifRecorder::Add(const Canvas& frame, int delay) {
     if (patches_.empty()) {
         width_ = frame.width, height_ = frame.height;
         patches_.push_back({0, 0, frame.width, frame.height, delay, frame.pixels});
+        for (Rgb& pixel : patches_.back().pixels) pixel &= kColourBits;
+        pixel_count_ = static_cast<std::int64_t>(frame.pixels.size());
         last_ = frame;
         return;
     }
@@ -20,7 +22,7 @@ void GifRecorder::Add(const Canvas& frame, int delay) {
     int left = width_, top = height_, right = -1, bottom = -1;
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
-            if (frame.At(x, y) != last_.At(x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            if (((frame.At(x, y) ^ last_.At(x, y)) & kColourBits) != 0) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
     if (right < 0) {
         // Nothing moved: the picture before simply stays up longer.
         patches_.back().delay = std::min(patches_.back().delay + delay, 65535);
@@ -29,7 +31,11 @@ void GifRecorder::Add(const Canvas& frame, int delay) {
     Patch patch{left, top, right - left + 1, bottom - top + 1, delay, {}};
     patch.pixels.reserve(static_cast<std::size_t>(patch.width) * static_cast<std::size_t>(patch.height));
     for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) patch.pixels.push_back(frame.At(x, y));
+        for (int x = left; x <= right; ++x) {
+            const Rgb pixel = frame.At(x, y) & kColourBits;
+            patch.pixels.push_back(pixel == (last_.At(x, y) & kColourBits) ? pixel | kShowsThrough : pixel);
+        }
+    pixel_count_ += static_cast<std::int64_t>(patch.pixels.size());
     patches_.push_back(std::move(patch));
     last_ = frame;
 }

@@ -2,19 +2,41 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
 #include <vector>
 
+#include "file_writer.h"
 #include "host_error.h"
 
 namespace host {
+namespace {
+
+// libpng is C: a fault of the file is carried past it by its own longjmp, never by an exception.
+struct PngOutput {
+    FileWriter& file;
+    std::string failure;
+};
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+    try {
+        output->file.Write(std::string_view(reinterpret_cast<const char*>(data), length));
+        return;
+    } catch (const HostError& error) {
+        output->failure = error.what();
+    } catch (const std::exception& error) {
+        output->failure = output->file.Target().string() + ": " + ExceptionText(error);
+    }
+    png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
+
+}  // namespace
 
 void WritePng(const Canvas& canvas, const std::filesystem::path& file) {
     if (canvas.width <= 0 || canvas.height <= 0) throw HostError(file.string() + ": nothing to draw (empty panel)");
-    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.string().c_str(), "wb"), std::fclose);
-    if (!out) throw HostError(file.string() + ": cannot write the picture");
-
+    FileWriter writer(file, "picture");
+    PngOutput output{writer, {}};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -24,9 +46,9 @@ void WritePng(const Canvas& canvas, const std::filesystem::path& file) {
     std::vector<png_byte> row(static_cast<std::size_t>(canvas.width) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        throw HostError(file.string() + ": writing the PNG failed");
+        throw HostError(output.failure.empty() ? file.string() + ": encoding the PNG failed" : output.failure);
     }
-    png_init_io(png, out.get());
+    png_set_write_fn(png, &output, WriteBytes, FlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width), static_cast<png_uint_32>(canvas.height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -41,7 +63,7 @@ void WritePng(const Canvas& canvas, const std::filesystem::path& file) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(out.get()) != 0) throw HostError(file.string() + ": writing the PNG failed");
+    writer.Commit();
 }
 
 }  // namespace host

@@ -1,10 +1,11 @@
 // The PNG writer of the Windows build, where Debian has no libpng: the
-// header-only encoder from Debian's libstb-dev, writing into memory first so
-// that a failing disk is reported like any other.
-#include <cstdio>
-#include <fstream>
+// header-only encoder from Debian's libstb-dev, encoding into memory first
+// and then writing the file as every writer of the host does.
+#include <cstddef>
+#include <span>
 #include <vector>
 
+#include "file_writer.h"
 #include "host_error.h"
 #include "png_writer.h"
 
@@ -34,11 +35,7 @@ void WritePng(const Canvas& canvas, const std::filesystem::path& file) {
     std::vector<unsigned char> png;
     if (!stbi_write_png_to_func(Collect, &png, canvas.width, canvas.height, 3, rgb.data(), canvas.width * 3))
         throw HostError(file.string() + ": encoding the PNG failed");
-    std::ofstream out(file, std::ios::binary);
-    if (!out) throw HostError(file.string() + ": cannot write the picture");
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) throw HostError(file.string() + ": writing the PNG failed");
+    WriteWholeFile(file, std::as_bytes(std::span(png)), "picture");
 }
 
 }  // namespace host

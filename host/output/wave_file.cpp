@@ -1,8 +1,9 @@
 #include "wave_file.h"
 
-#include <fstream>
+#include <cstddef>
 #include <vector>
 
+#include "file_writer.h"
 #include "host_error.h"
 
 namespace host {
@@ -23,6 +24,8 @@ void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(o
 }  // namespace
 
 void WriteWaveFile(const std::filesystem::path& file, std::span<const std::int16_t> samples, int samples_per_second) {
+    // RIFF counts its bytes in 32 bits.
+    if (samples.size() > (0xFFFFFFFFu - 36) / 2) throw HostError(file.string() + ": " + std::to_string(samples.size()) + " samples are more than a WAV file holds");
     const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + data_bytes);
@@ -40,9 +43,7 @@ void WriteWaveFile(const std::filesystem::path& file, std::span<const std::int16
     PutTag(out, "data");
     Put32(out, data_bytes);
     for (std::int16_t sample : samples) Put16(out, static_cast<std::uint16_t>(sample));
-    std::ofstream stream(file, std::ios::binary);
-    stream.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!stream) throw HostError(file.string() + ": cannot write the sound file");
+    WriteWholeFile(file, std::as_bytes(std::span(out)), "sound file");
 }
 
 }  // namespace host

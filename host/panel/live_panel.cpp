@@ -121,6 +121,17 @@ void LivePanel::Reload(const std::filesystem::path& module_file) {
     const std::filesystem::path copy = copies_.Copy(module_file);
     LoadedModule* fresh = nullptr;
     try {
+        if (vet) {
+            const std::vector<std::string> faults = vet(copy);
+            if (!faults.empty()) {
+                constexpr std::size_t kShown = 5;
+                for (std::size_t i = 0; i < faults.size() && i < kShown; ++i)
+                    if (host_.on_warning) host_.on_warning("reload: " + faults[i]);
+                throw HostError(module_file.filename().string() + ": the rebuilt module has " + std::to_string(faults.size()) +
+                                (faults.size() == 1 ? " fault" : " faults") + (faults.size() > kShown ? " (the first 5 above)" : " (above)") +
+                                "; the gauges of the last good build go on");
+            }
+        }
         fresh = &host_.Load(copy);
     } catch (...) {
         copies_.Discard(copy);

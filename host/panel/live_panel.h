@@ -43,10 +43,15 @@ public:
     // read half-way). Returns the module files reloaded.
     std::vector<std::filesystem::path> ReloadChanged();
     // Loads the module file again now and puts its gauges back; throws HostError
-    // (the old gauges stay) when the new file cannot be loaded.
+    // (the old gauges stay, and each fault the vet found is warned of) when the
+    // new file is refused by the vet or cannot be loaded.
     void Reload(const std::filesystem::path& module_file);
 
     std::function<void(const std::string&)> on_note;
+    // Reads a rebuilt module (its private copy) before it is swapped in, for
+    // the faults that keep it out: each a line naming the record. Empty when
+    // the module may be loaded. Unset, a rebuilt module is loaded as it is.
+    std::function<std::vector<std::string>(const std::filesystem::path& copy)> vet;
 
 private:
     struct Watched {

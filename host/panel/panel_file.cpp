@@ -136,8 +136,10 @@ private:
         }
         if (const int gauge_number = NumberAfter(key, "gauge"); gauge_number >= 0) {
             if (value.empty()) return Warn(key + " names no gauge; passed over");
+            if (gauge_count_ == kMostGauges) throw LineError{"more than " + std::to_string(kMostGauges) + " gauges in one panel"};
             try {
                 window_->gauges.push_back(ParseGauge(gauge_number, line_, value));
+                ++gauge_count_;
             } catch (const LineError& error) {
                 throw LineError{key + ": " + error.what};
             }
@@ -171,6 +173,7 @@ private:
     std::map<std::string, int> seen_keys_;  // of the section, with the line each came on
     std::map<std::string, std::string> titles_;
     std::map<int, PanelWindow> windows_;
+    std::size_t gauge_count_ = 0;  // of every window
 };
 
 // Windows' text editors begin a file with a byte-order mark.

@@ -23,6 +23,7 @@
 // anything is an error.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ struct PanelFile {
 
 inline constexpr int kMaxPanelSide = 4096;
 inline constexpr int kLastWindowNumber = 9999;  // the NN of [WindowNN] has at most four digits
+// The most gauges one panel holds, a panel file's (every window's) or a scenario's.
+inline constexpr std::size_t kMostGauges = 4096;
 
 // Throws HostError "FILE:LINE: what is wrong" for the first line that cannot mean anything.
 PanelFile ParsePanelFile(const std::string& text, const std::string& source, const std::filesystem::path& folder);

@@ -42,8 +42,7 @@ void SetNeedle(DrawStep& step, const ElementRecord& record) {
     step.tip_y = needle.tip.y;
     step.offset = 0;
     // A needle without a scale keeps the direction its picture is drawn in.
-    step.direction = needle.scale_size == 0 ? PointDirection(needle.header.offset, needle.tip)
-                                            : ScaleDirection(std::span(needle.scale, needle.scale_size), pivot, record.value);
+    step.direction = record.scale.empty() ? PointDirection(needle.header.offset, needle.tip) : ScaleDirection(record.scale, pivot, record.value);
 }
 
 void SetMovingImage(DrawStep& step, const ElementRecord& record) {

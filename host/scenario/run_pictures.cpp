@@ -8,8 +8,8 @@
 
 namespace host {
 
-RunPictures::RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out)
-    : host_(host), output_folder_(std::move(output_folder)), out_(out) {}
+RunPictures::RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out, PictureLimits limits)
+    : host_(host), output_folder_(std::move(output_folder)), out_(out), limits_(limits) {}
 
 void RunPictures::UsePanel(PanelScene scene) { scene_ = std::move(scene); }
 
@@ -22,7 +22,10 @@ std::filesystem::path RunPictures::OutputPath(const std::string& name) const {
 
 Canvas RunPictures::Panel() const {
     // Without a panel file: a black canvas just large enough for the gauges.
-    return ComposePanel(host_.Placements(), scene_ ? *scene_ : PanelScene{.size = PanelExtent(host_.Placements())}, host_.Conditions());
+    const PanelScene alone{.size = scene_ ? gauge::PixelSize{} : PanelExtent(host_.Placements())};
+    const PanelScene& scene = scene_ ? *scene_ : alone;
+    CheckPictureSize(scene.size.width, scene.size.height, limits_.most_picture_pixels);
+    return ComposePanel(host_.Placements(), scene, host_.Conditions());
 }
 
 void RunPictures::Snapshot(const std::string& file) {
@@ -39,6 +42,7 @@ void RunPictures::StartRecording(const std::string& file, int every, int delay) 
     frames_to_record_ = 0;
     recording_ = true;
     recorder_.Add(Panel(), record_delay_);
+    CheckKept();
 }
 
 void RunPictures::EndRecording() {
@@ -54,10 +58,13 @@ void RunPictures::FrameRan() {
     if (!recording_ || ++frames_to_record_ < record_every_) return;
     frames_to_record_ = 0;
     recorder_.Add(Panel(), record_delay_);
+    CheckKept();
 }
 
 void RunPictures::Moment(const std::string& caption) {
     moments_.push_back({Panel(), caption});
+    moment_pixels_ += static_cast<std::int64_t>(moments_.back().picture.pixels.size());
+    CheckKept();
     out_ << "moment " << moments_.size() << ": " << caption << "\n";
 }
 
@@ -67,6 +74,15 @@ void RunPictures::Sheet(const std::string& file, int columns) {
     WritePng(sheet, OutputPath(file));
     out_ << "sheet " << file << " (" << moments_.size() << " moments, " << sheet.width << " x " << sheet.height << ")\n";
     moments_.clear();
+    moment_pixels_ = 0;
+}
+
+void RunPictures::CheckKept() const {
+    const std::int64_t kept = recorder_.PixelCount() + moment_pixels_;
+    if (kept <= limits_.most_kept_pixels) return;
+    throw HostError("the animation (" + std::to_string(recorder_.FrameCount()) + " frames) and the moments (" + std::to_string(moments_.size()) +
+                    ") hold " + std::to_string(kept) + " pixels, more than the " + std::to_string(limits_.most_kept_pixels) +
+                    " a run may keep; record fewer frames (record FILE every N) or write a sheet sooner");
 }
 
 void RunPictures::Finish() {

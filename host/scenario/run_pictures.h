@@ -3,6 +3,7 @@
 // it wrote in a line of the run's log.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -17,9 +18,14 @@
 
 namespace host {
 
+struct PictureLimits {
+    std::int64_t most_picture_pixels;  // one picture of the panel
+    std::int64_t most_kept_pixels;     // the animation's frames and the moments, together
+};
+
 class RunPictures {
 public:
-    RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out);
+    RunPictures(const PanelHost& host, std::filesystem::path output_folder, std::ostream& out, PictureLimits limits);
 
     // From a panel file on, pictures show its window: its size, its colour or
     // picture, its placeholders and gauges, and the gauges of place lines. The
@@ -42,16 +48,20 @@ public:
 
 private:
     Canvas Panel() const;
+    // Throws HostError once the animation and the moments hold more than the limit.
+    void CheckKept() const;
 
     const PanelHost& host_;
     std::filesystem::path output_folder_;
     std::ostream& out_;
+    PictureLimits limits_;
     std::optional<PanelScene> scene_;
     GifRecorder recorder_;
     std::filesystem::path record_file_;
     bool recording_ = false;
     int record_every_ = 1, record_delay_ = 6, frames_to_record_ = 0;
     std::vector<host::Moment> moments_;
+    std::int64_t moment_pixels_ = 0;
 };
 
 }  // namespace host

@@ -3,13 +3,19 @@
 // runs; the lines it may hold are listed in scenario_verbs.h.
 #pragma once
 
+#include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "canvas.h"
+#include "panel_file.h"
 #include "scenario_commands.h"
+#include "virtual_clock.h"
 
 namespace host {
 
@@ -31,6 +37,20 @@ Scenario ReadScenario(const std::filesystem::path& file);
 
 class ModuleFinder;
 
+// What the pictures a run keeps for its animation and its contact sheet may
+// hold together: 64 Mi pixels are 256 MiB.
+inline constexpr std::int64_t kMostKeptPixels = std::int64_t{64} * 1024 * 1024;
+
+// What one run may ask of the host. The defaults are the host's own limits;
+// a run that must end soon (a fuzzer's) takes smaller ones.
+struct RunLimits {
+    int most_frames_at_once = kMostFramesAtOnce;            // one `frame` or `wait` line
+    long long most_frames = LLONG_MAX;                      // the whole run
+    std::int64_t most_picture_pixels = kMostPicturePixels;  // one snapshot, sheet or animation frame
+    std::int64_t most_kept_pixels = kMostKeptPixels;        // the animation's frames and the moments, together
+    std::size_t most_gauges = kMostGauges;
+};
+
 struct RunOptions {
     const ModuleFinder& finder;
     std::filesystem::path output_folder;  // where snapshots go unless their path is absolute
@@ -41,6 +61,7 @@ struct RunOptions {
     bool allow_missing = false;           // gauges that cannot be placed show as placeholders, in every panel of the run
     bool model = false;                   // the simulator model runs from the start
     double rate = 0.0;                    // frames per second of virtual time; 0 for the host's own
+    RunLimits limits = {};
 };
 
 struct RunOutcome {
@@ -49,7 +70,8 @@ struct RunOutcome {
 };
 
 // Runs the scenario on a fresh panel host, writing its log to `out` and
-// failed expectations to `err`. Throws HostError when a line cannot be carried out.
+// failed expectations to `err`. Throws HostError "FILE:LINE: what" when a
+// line cannot be carried out, running out of memory or past a limit included.
 RunOutcome RunScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace host

@@ -43,7 +43,9 @@ class Runner {
 public:
     Runner(const Scenario& scenario, const RunOptions& options, std::ostream& out, std::ostream& err)
         : scenario_(scenario), options_(options), out_(out), err_(err), clock_(options.rate > 0 ? options.rate : kDefaultRate), host_(DrawGauge),
-          frames_(host_, clock_, &sound_device_), pictures_(host_, options.output_folder, out), sound_(sound_device_, options.sound_out, out) {
+          frames_(host_, clock_, &sound_device_),
+          pictures_(host_, options.output_folder, out, {.most_picture_pixels = options.limits.most_picture_pixels, .most_kept_pixels = options.limits.most_kept_pixels}),
+          sound_(sound_device_, options.sound_out, out) {
         host_.on_event = [this](const Event& event) {
             out_ << "  " << EventText(event) << "\n";
             unexpected_events_.push_back(event);
@@ -60,14 +62,28 @@ public:
                 std::visit(*this, line.command);
             } catch (const HostError& error) {
                 throw HostError(Where(line) + error.what());
+            } catch (const std::exception& error) {
+                // Out of memory, a file system's refusal: still a message naming the line.
+                throw HostError(Where(line) + ExceptionText(error));
             }
         }
-        sound_.Finish(clock_.Seconds());
-        pictures_.Finish();
+        try {
+            sound_.Finish(clock_.Seconds());
+            pictures_.Finish();
+            if (value_trace_) {
+                value_trace_->Finish();
+                out_ << "values written to " << options_.values_out.string() << "\n";
+            }
+        } catch (const HostError& error) {
+            throw HostError(scenario_.source + ": at its end: " + error.what());
+        } catch (const std::exception& error) {
+            throw HostError(scenario_.source + ": at its end: " + ExceptionText(error));
+        }
         return outcome_;
     }
 
     void operator()(const Place& place) {
+        RoomForGauges(1);
         LoadedModule& module = host_.Load(options_.finder.Find(place.module, scenario_.folder));
         const SoundCounts before = sound_.Counts();
         GaugePlacement& placed = host_.Place(module, place.gauge, {place.x, place.y}, place.alias);
@@ -150,6 +166,7 @@ public:
     }
     void operator()(const WaitUntil& wait) {
         const int limit = clock_.FramesIn(wait.limit_seconds);
+        CheckFramesAtOnce(limit);
         int frames = 0;
         for (Verdict verdict = Evaluate(wait.condition, host_); !verdict.holds; verdict = Evaluate(wait.condition, host_)) {
             if (frames >= limit)
@@ -205,6 +222,7 @@ private:
     void PlacePanelFile(const std::filesystem::path& file, std::optional<int> window, bool allow_missing) {
         auto panel = std::make_unique<PanelFile>(ReadPanelFile(file));
         const int number = window ? *window : panel->windows.front().number;
+        RoomForGauges(panel->Window(number).gauges.size());
         auto layout = std::make_unique<PanelLayout>(host::PlacePanel(
             host_, *panel, options_.finder, {.window = number, .allow_missing = allow_missing || options_.allow_missing, .load_from = {}}));
         const WindowLayout& shown = layout->windows.front();
@@ -238,7 +256,23 @@ private:
         if (count == 0) out_ << "  no element lists key " << key << "\n";
     }
 
+    void CheckFramesAtOnce(long long count) const {
+        if (count > options_.limits.most_frames_at_once)
+            throw HostError(std::to_string(count) + " frames at " + NumberText(clock_.Rate()) + " a second are more than the " +
+                            std::to_string(options_.limits.most_frames_at_once) + " one line may run");
+    }
+
+    void RoomForGauges(std::size_t more) const {
+        const std::size_t placed = host_.Placements().size();
+        if (placed + more > options_.limits.most_gauges)
+            throw HostError(std::to_string(placed) + " gauges are placed; " + std::to_string(more) + " more would pass the " +
+                            std::to_string(options_.limits.most_gauges) + " a panel holds");
+    }
+
     void RunFrameCount(int count) {
+        CheckFramesAtOnce(count);
+        if (clock_.Frames() + count > options_.limits.most_frames)
+            throw HostError("the run would pass the " + std::to_string(options_.limits.most_frames) + " frames it may run");
         for (int i = 0; i < count; ++i) {
             frames_.Run(model_.get());
             if (value_trace_) value_trace_->Frame(host_, static_cast<std::uint64_t>(clock_.Frames()));

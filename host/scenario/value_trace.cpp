@@ -3,9 +3,9 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <sstream>
 
 #include "hex.h"
-#include "host_error.h"
 #include "panel_host.h"
 
 namespace host {
@@ -21,25 +21,26 @@ std::string Exactly(double value) { return Exactly(std::bit_cast<std::uint64_t>(
 
 }  // namespace
 
-ValueTrace::ValueTrace(const std::filesystem::path& file) : file_(file), out_(file, std::ios::binary) {
-    if (!out_) throw HostError(file.string() + ": cannot be written");
-}
+ValueTrace::ValueTrace(const std::filesystem::path& file) : out_(file, "value trace") {}
 
 void ValueTrace::Frame(PanelHost& host, std::uint64_t frame) {
-    out_ << "frame " << frame << "\n";
+    std::ostringstream text;
+    text << "frame " << frame << "\n";
     // The inputs as the host holds them, so that a difference is seen where it starts.
     for (const std::uint32_t token : host.Variables().Tokens()) {
         const RawValue raw = host.Variables().Raw(token);
         std::uint64_t bits = 0;
         std::memcpy(&bits, raw.data(), sizeof bits);
-        out_ << "var " << token << " = " << Exactly(bits) << "\n";
+        text << "var " << token << " = " << Exactly(bits) << "\n";
     }
     for (const auto& placement : host.Placements())
         for (std::size_t i = 0; i < placement->elements.size(); ++i)
-            if (placement->elements[i].has_value) out_ << placement->name << " #" << i << " = " << Exactly(placement->elements[i].value) << "\n";
+            if (placement->elements[i].has_value) text << placement->name << " #" << i << " = " << Exactly(placement->elements[i].value) << "\n";
     for (const std::string& name : host.Variables().NamedVariables())
-        out_ << name << " = " << Exactly(*host.Variables().Named(name)) << "\n";
-    if (!out_) throw HostError(file_.string() + ": writing failed");
+        text << name << " = " << Exactly(*host.Variables().Named(name)) << "\n";
+    out_.Write(text.str());
 }
+
+void ValueTrace::Finish() { out_.Commit(); }
 
 }  // namespace host

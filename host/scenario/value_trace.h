@@ -5,8 +5,10 @@
 // computed alike write the same file, whatever machine they ran on.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
+
+#include "file_writer.h"
 
 namespace host {
 
@@ -19,10 +21,11 @@ public:
 
     // Appends what the host holds after frame number `frame`.
     void Frame(PanelHost& host, std::uint64_t frame);
+    // Puts the file in place; until then it is not there. Throws HostError.
+    void Finish();
 
 private:
-    std::filesystem::path file_;
-    std::ofstream out_;
+    FileWriter out_;
 };
 
 }  // namespace host

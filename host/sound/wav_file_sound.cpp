@@ -1,5 +1,9 @@
 #include "wav_file_sound.h"
 
+#include <cmath>
+
+#include "host_error.h"
+#include "numbers.h"
 #include "wave_file.h"
 
 namespace host {
@@ -11,6 +15,12 @@ void WavFileSound::Started(const winapi::dsound::BufferFacts& facts, std::span<c
 
 void WavFileSound::Stopped(const winapi::dsound::BufferFacts& facts, double at) { mixer_.Stop(facts.id, at); }
 
-void WavFileSound::Write(double end) const { WriteWaveFile(file_, mixer_.Render(end), WaveMixer::kOutputRate); }
+void WavFileSound::Write(double end) const {
+    const double length = mixer_.Length(end);
+    if (!(length <= kLongestSoundFile))
+        throw HostError(file_.string() + ": " + NumberText(std::round(length)) + " s of sound are more than the " + NumberText(kLongestSoundFile) +
+                        " s a sound file may hold");
+    WriteWaveFile(file_, mixer_.Render(end), WaveMixer::kOutputRate);
+}
 
 }  // namespace host

@@ -1,18 +1,26 @@
 #include "area_outlines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdint>
 
-#include "pixel_font.h"
+#include "text.h"
 
 namespace host {
 namespace {
 
-int Scale(int offset, int from, int to) { return static_cast<int>(static_cast<std::int64_t>(offset) * to / (from > 0 ? from : 1)); }
+// Offsets past the panel are held just outside it: an area near INT_MAX is outlined to the panel's edge.
+int Scale(std::int64_t offset, int from, int to) {
+    constexpr std::int64_t kFar = 1 << 16;
+    const std::int64_t scaled = std::clamp(offset, -kFar, kFar) * to / (from > 0 ? from : 1);
+    return static_cast<int>(std::clamp(scaled, -kFar, kFar));
+}
 
-void Outline(Canvas& canvas, const Rect& rect, Rgb colour, bool dashed) {
+// Only within `clip`: an area may reach past its gauge, and its outline must
+// not run over the neighbours, the side bar or the panel around the gauge.
+void Outline(Canvas& canvas, const Rect& rect, const Rect& clip, Rgb colour, bool dashed) {
     const auto plot = [&](int x, int y, int along) {
-        if ((!dashed || (along / 3) % 2 == 0) && canvas.Inside(x, y)) canvas.At(x, y) = colour;
+        if ((!dashed || (along / 3) % 2 == 0) && clip.Contains(x, y) && canvas.Inside(x, y)) canvas.At(x, y) = colour;
     };
     for (int x = rect.x; x < rect.x + rect.width; ++x) plot(x, rect.y, x), plot(x, rect.y + rect.height - 1, x);
     for (int y = rect.y; y < rect.y + rect.height; ++y) plot(rect.x, y, y), plot(rect.x + rect.width - 1, y, y);
@@ -26,7 +34,7 @@ Rgb OutlineColour(int depth, bool child) {
     return child ? colour : ((colour >> 1) & 0x7F7F7F);
 }
 
-Rect AreaOnPanel(const GaugePlacement& placement, const Rect& bounds) {
+Rect AreaOnPanel(const GaugePlacement& placement, const AreaBounds& bounds) {
     const gauge::PixelSize shown = placement.DrawnSize(), own = placement.Size();
     const int x0 = placement.at.x + Scale(bounds.x, own.width, shown.width);
     const int y0 = placement.at.y + Scale(bounds.y, own.height, shown.height);
@@ -39,15 +47,21 @@ void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePla
                       std::optional<int> window) {
     for (const auto& placement : placements) {
         if (!placement->Live() || !placement->mouse_installed || !placement->OnWindow(window)) continue;
+        const gauge::PixelSize shown = placement->DrawnSize();
+        const Rect gauge{left + placement->at.x * zoom, top + placement->at.y * zoom, shown.width * zoom, shown.height * zoom};
         for (const MouseArea& area : placement->mouse.Areas()) {
             const Rect on_panel = AreaOnPanel(*placement, area.bounds);
             const Rect rect{left + on_panel.x * zoom, top + on_panel.y * zoom, on_panel.width * zoom, on_panel.height * zoom};
             const Rgb colour = OutlineColour(area.depth, area.child);
-            Outline(canvas, rect, colour, !area.child);
+            Outline(canvas, rect, gauge, colour, !area.child);
             char label[32] = "";
             if (area.child) std::snprintf(label, sizeof label, "c%d", area.rect->cursor);
             else if (area.rect->help_id != 0) std::snprintf(label, sizeof label, "h%X", area.rect->help_id);
-            if (label[0] != '\0') DrawText(canvas, rect.x + 2, rect.y + 2, label, colour);
+            // A child's cursor at its top, a parent's help id at its bottom: a parent
+            // often starts where its first child does. Clipped to the gauge, as the outline is.
+            const int label_y = area.child ? rect.y + 2 : rect.y + rect.height - 1 - LineHeight();
+            const TextClip clip{gauge.x, gauge.y, gauge.x + gauge.width, gauge.y + gauge.height};
+            if (label[0] != '\0') DrawText(canvas, rect.x + 2, label_y, label, colour, kTextSize, clip);
         }
     }
 }

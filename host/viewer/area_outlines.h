@@ -21,6 +21,6 @@ void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePla
 Rgb OutlineColour(int depth, bool child);
 
 // An area's rectangle in panel coordinates, for a gauge drawn at another size.
-Rect AreaOnPanel(const GaugePlacement& placement, const Rect& bounds);
+Rect AreaOnPanel(const GaugePlacement& placement, const AreaBounds& bounds);
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "viewer_screen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -9,10 +10,10 @@
 #include "hex.h"
 #include "host_error.h"
 #include "live_feed.h"
-#include "pixel_font.h"
 #include "png_writer.h"
 #include "renderer.h"
 #include "sim_model.h"
+#include "text.h"
 
 namespace host {
 namespace {
@@ -46,6 +47,10 @@ std::set<std::uint32_t> FailureKeys(const PanelHost& host) {
     return keys;
 }
 
+// The side bar lays its text out in columns as wide as a digit.
+int SidebarTextSize(int zoom) { return zoom >= 2 ? kLargeTextSize : kTextSize; }
+int SidebarColumnWidth(int zoom) { return TextWidth("0", SidebarTextSize(zoom)); }
+
 void FillRect(Canvas& canvas, const Rect& rect, Rgb colour) {
     for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.height, canvas.height); ++y)
         for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.width, canvas.width); ++x) canvas.At(x, y) = colour;
@@ -72,8 +77,11 @@ ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, VirtualClock& cloc
     if (feed_) {
         feed_->on_malformed = [this](const std::string& report) {
             const std::uint64_t bad = feed_->Counts().malformed;
-            // Every refused line is counted; the first few and then every hundredth are reported.
-            if (bad <= 5 || bad % 100 == 0) Output("feed: malformed " + report + " (" + std::to_string(bad) + " so far)");
+            // Every refused line is counted; the first few are reported, then the 10th, the 100th, the 1000th...,
+            // so that a flood of them says so in a handful of lines.
+            std::uint64_t tenfold = 10;
+            while (tenfold < bad && tenfold <= UINT64_MAX / 10) tenfold *= 10;
+            if (bad <= 5 || bad == tenfold) Output("feed: malformed " + report + " (" + std::to_string(bad) + " so far)");
         };
     }
     panel_.on_note = [this](const std::string& note) {
@@ -140,9 +148,8 @@ bool ViewerScreen::OnShownWindow(int x, int y) const {
 
 gauge::PixelSize ViewerScreen::WindowSize() const {
     const gauge::PixelSize panel = PanelArea();
-    const int text = options_.zoom >= 2 ? 2 : 1;
-    const int sidebar = options_.sidebar ? kSidebarColumns * kGlyphAdvance * text + 16 : 0;
-    const int sidebar_height = options_.sidebar ? 48 * kTextLineHeight * text : 0;
+    const int sidebar = options_.sidebar ? kSidebarColumns * SidebarColumnWidth(options_.zoom) + 16 : 0;
+    const int sidebar_height = options_.sidebar ? 48 * SidebarLineHeight(options_.zoom) : 0;
     return {panel.width * options_.zoom + sidebar, std::max(panel.height * options_.zoom, sidebar_height)};
 }
 
@@ -171,11 +178,12 @@ void ViewerScreen::DrawPanelError(Canvas& canvas) const {
     const std::string& error = panel_.PanelError();
     if (error.empty()) return;
     const int width = PanelArea().width * options_.zoom;
-    const int columns = std::max(1, (width - 8) / kGlyphAdvance);
-    std::vector<std::string> lines{"panel file not reloaded:"};
-    for (std::size_t at = 0; at < error.size(); at += static_cast<std::size_t>(columns)) lines.push_back(error.substr(at, static_cast<std::size_t>(columns)));
-    FillRect(canvas, {0, 0, width, static_cast<int>(lines.size()) * kTextLineHeight + 6}, kErrorBack);
-    for (std::size_t i = 0; i < lines.size(); ++i) DrawText(canvas, 4, 3 + static_cast<int>(i) * kTextLineHeight, lines[i], kErrorText);
+    const int size = SidebarTextSize(options_.zoom);
+    const int line_height = LineHeight(size);
+    std::vector<std::string> lines = FitLines(error, std::max(1, width - 8), size);
+    lines.insert(lines.begin(), "panel file not reloaded:");
+    FillRect(canvas, {0, 0, width, static_cast<int>(lines.size()) * line_height + 6}, kErrorBack);
+    for (std::size_t i = 0; i < lines.size(); ++i) DrawText(canvas, 4, 3 + static_cast<int>(i) * line_height, lines[i], kErrorText, size);
 }
 
 void ViewerScreen::ToggleFailure(std::uint32_t key) {
@@ -186,17 +194,24 @@ void ViewerScreen::ToggleFailure(std::uint32_t key) {
 }
 
 void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
-    const int scale = options_.zoom >= 2 ? 2 : 1;
-    const int line_height = kTextLineHeight * scale;
-    const int advance = kGlyphAdvance * scale;
+    const int size = SidebarTextSize(options_.zoom);
+    const int line_height = SidebarLineHeight(options_.zoom);
+    const int advance = SidebarColumnWidth(options_.zoom);
     int y = 6;
-    const auto text = [&](int column, const std::string& words, Rgb colour) { DrawText(canvas, left + column * advance, y, words, colour, scale); };
+    // Text from a column, cut off `columns` later (the side bar's edge unless given).
+    const auto text = [&](int column, const std::string& words, Rgb colour, int columns = kSidebarColumns) {
+        const int x = left + column * advance;
+        DrawText(canvas, x, y, words, colour, size, {.right = std::min(x + columns * advance - advance / 2, left + kSidebarColumns * advance)});
+    };
+    // A button ends at the side bar's edge, as its text does.
     const auto button = [&](int column, const std::string& label, std::function<void()> action, Rgb colour = kButton) {
-        const Rect rect{left + column * advance - 2, y - 2, static_cast<int>(label.size()) * advance + 2, line_height};
+        const int width = std::min(TextWidth(label, size) + 4, (kSidebarColumns - column) * advance);
+        const Rect rect{left + column * advance - 2, y, width, line_height - 2};  // rows of buttons two pixels apart
         FillRect(canvas, rect, colour);
         text(column, label, kText);
         buttons_.push_back({rect, std::move(action)});
-        return column + static_cast<int>(label.size()) + 1;
+        // The next free column, half a column clear of this button.
+        return column + (width + advance / 2 + advance - 1) / advance;
     };
     const auto next_line = [&] { y += line_height; };
 
@@ -223,7 +238,7 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
         const std::size_t count = panel_.Layout().windows.size();
         const std::string label = "window " + std::to_string(shown_window_ + 1) + "/" + std::to_string(count) + ": " + shown.window->Label() +
                                   (shown.window->Visible() ? "" : " (hidden)");
-        button(0, label.substr(0, kSidebarColumns - 1), [this] { ShowNextWindow(+1); });
+        button(0, label, [this] { ShowNextWindow(+1); });
         next_line();
         int column = button(0, host_.Conditions().night ? "lights: night" : "lights: day", [this] { Key(ViewerKey::kChar, 'l'); });
         for (const std::uint32_t key : FailureKeys(host_)) {
@@ -247,8 +262,13 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
     }
     if (feed_) {
         const FeedCounts& counts = feed_->Counts();
-        text(0, "feed " + feed_->Describe() + ": " + std::to_string(counts.lines) + " lines, " + std::to_string(counts.malformed) + " bad",
-             counts.malformed ? kChanged : kDim);
+        text(0, "feed " + feed_->Describe() + ": " + std::to_string(counts.lines) + " lines", kDim);
+        next_line();
+        const bool full = counts.made >= feed_->MostMade();
+        text(2,
+             std::to_string(counts.malformed) + " bad, " + (feed_->CountsDrops() ? std::to_string(counts.dropped) : std::string("?")) + " lost, " +
+                 std::to_string(counts.made) + (full ? " (all) " : " ") + "of " + std::to_string(feed_->MostMade()) + " made",
+             counts.malformed || counts.dropped || full ? kChanged : kDim);
         next_line();
     }
     y += line_height / 2;
@@ -265,12 +285,12 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
         const long long frames = clock_.Frames();
         if (shown.first != value && !(typing_ && i == selected_)) shown = {value, frames};
         const bool recent = frames - shown.second < static_cast<long long>(clock_.Rate()) && frames > 0;
-        if (i == selected_) FillRect(canvas, {left - 4, y - 2, (kSidebarColumns - 7) * advance, line_height}, kSelected);
-        const Rect row{left - 4, y - 2, (kSidebarColumns - 7) * advance, line_height};
+        if (i == selected_) FillRect(canvas, {left - 4, y - 1, (kSidebarColumns - 7) * advance, line_height}, kSelected);
+        const Rect row{left - 4, y - 1, (kSidebarColumns - 7) * advance, line_height};
         buttons_.push_back({row, [this, i] { selected_ = i; }});
         const std::string token = entry.token ? std::to_string(entry.token) : "";
         text(0, token, kDim);
-        text(4, entry.label, kText);
+        text(4, entry.label, kText, 10);
         text(14, value, recent ? kChanged : kText);
         const int steps = kSidebarColumns - 6;
         button(steps, "-", [this, i] {
@@ -295,6 +315,8 @@ void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
         next_line();
     }
 }
+
+int SidebarLineHeight(int zoom) { return LineHeight(SidebarTextSize(zoom)) + 2; }
 
 std::string ViewerScreen::EntryKey(const CatalogueEntry& entry) const { return entry.token ? std::to_string(entry.token) : entry.name; }
 
@@ -371,9 +393,11 @@ void ViewerScreen::Screenshot() {
     try {
         WritePng(PanelPicture(), file);
         Log("wrote " + file);
-        Output("wrote " + (std::filesystem::current_path() / file).string());
+        std::error_code error;  // a folder that went away leaves the name as it is
+        Output("wrote " + (std::filesystem::current_path(error) / file).string());
     } catch (const HostError& error) {
         Log(std::string("error: ") + error.what());
+        Output(std::string("gauge-host: ") + error.what());
     }
 }
 

@@ -126,6 +126,8 @@ private:
     std::size_t shown_window_ = 0;  // index into the layout's windows
 };
 
-inline constexpr int kSidebarColumns = 50;  // characters
+inline constexpr int kSidebarColumns = 50;  // as wide as a digit each
+// The side bar's lines lie this far apart in a window of this zoom.
+int SidebarLineHeight(int zoom);
 
 }  // namespace host

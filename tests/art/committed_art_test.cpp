@@ -33,7 +33,8 @@ int run_make_art(const std::string& arguments, std::string* output = nullptr) {
 
 std::set<std::string> files_under(const fs::path& root) {
     std::set<std::string> out;
-    for (const char* group : {"gear/art", "kivo-set/art", "lights/art", "ralt/art", "panels/default", "tests/aircraft/panel"}) {
+    for (const char* group : {"gear/art", "kivo-set/art", "lights/art", "ralt/art", "panels/default", "tests/aircraft/panel",
+                              "examples/altimeter/art"}) {
         if (!fs::exists(root / group)) {
             continue;
         }

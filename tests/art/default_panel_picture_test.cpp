@@ -44,9 +44,10 @@ struct Shown {
     Point Panel(double x, double y) const { return {gauge.at.x + x * ScaleX(), gauge.at.y + y * ScaleY()}; }
     Point Gauge(double panel_x, double panel_y) const { return {(panel_x - gauge.at.x) / ScaleX(), (panel_y - gauge.at.y) / ScaleY()}; }
     // The panel pixels whose centres a gauge rectangle holds.
-    bool Holds(const host::Rect& r, int panel_x, int panel_y) const {
+    bool Holds(const host::AreaBounds& r, int panel_x, int panel_y) const {
         const Point g = Gauge(panel_x + 0.5, panel_y + 0.5);
-        return g.x >= r.x && g.x < r.x + r.width && g.y >= r.y && g.y < r.y + r.height;
+        const double x = double(r.x), y = double(r.y), width = double(r.width), height = double(r.height);
+        return g.x >= x && g.x < x + width && g.y >= y && g.y < y + height;
     }
 };
 
@@ -268,9 +269,9 @@ TEST_F(AltimeterFace, TheKnobCarriesAMinusOverItsTurnDownAreaAndAPlusOverItsTurn
     struct Ink {
         int pixels = 0, longest_row = 0, longest_column = 0;
     };
-    const auto ink_in = [&](const host::Rect& area) {
+    const auto ink_in = [&](const host::AreaBounds& area) {
         Ink ink;
-        const Point from = shown.Panel(area.x, area.y), to = shown.Panel(area.x + area.width, area.y + area.height);
+        const Point from = shown.Panel(double(area.x), double(area.y)), to = shown.Panel(double(area.x + area.width), double(area.y + area.height));
         for (int y = int(from.y); y < int(to.y); ++y) {
             int run = 0;
             for (int x = int(from.x); x < int(to.x); ++x) {
@@ -365,7 +366,7 @@ protected:
     const host::Bitmap* down = nullptr;
     int root_top = 0, root_bottom = 0;
     Extent stem;
-    host::Rect area;
+    host::AreaBounds area;
 };
 
 TEST_F(GearGate, TheSlotLiesWithinTheGearsAreaUnderTheLeversRoot) {
@@ -437,8 +438,8 @@ TEST_F(DefaultPanelPicture, EachLightSwitchHasALabelUnderItsArea) {
             // Each pixel counts toward the switch whose area's centre is nearest.
             std::size_t nearest = 0;
             for (std::size_t i = 1; i < 4; ++i)
-                if (std::abs(shown.Panel(areas[i]->bounds.x + areas[i]->bounds.width / 2.0, 0).x - x) <
-                    std::abs(shown.Panel(areas[nearest]->bounds.x + areas[nearest]->bounds.width / 2.0, 0).x - x))
+                if (std::abs(shown.Panel(double(areas[i]->bounds.x) + double(areas[i]->bounds.width) / 2.0, 0).x - x) <
+                    std::abs(shown.Panel(double(areas[nearest]->bounds.x) + double(areas[nearest]->bounds.width) / 2.0, 0).x - x))
                     nearest = i;
             Extent& e = labels[nearest];
             e.left = std::min(e.left, x);
@@ -449,9 +450,9 @@ TEST_F(DefaultPanelPicture, EachLightSwitchHasALabelUnderItsArea) {
         SCOPED_TRACE(i + 1);
         ASSERT_GT(pixels[i], 20) << "no label";
         const double centre = (labels[i].left + labels[i].right) / 2.0;
-        const host::Rect& a = areas[i]->bounds;
-        EXPECT_GE(centre, shown.Panel(a.x, 0).x);
-        EXPECT_LE(centre, shown.Panel(a.x + a.width, 0).x) << "the label is not under its area";
+        const host::AreaBounds& a = areas[i]->bounds;
+        EXPECT_GE(centre, shown.Panel(double(a.x), 0).x);
+        EXPECT_LE(centre, shown.Panel(double(a.x + a.width), 0).x) << "the label is not under its area";
         // Centred under the lever the switch picture draws.
         const Extent lever = DrawnExtent(*switches[i]->pictures.at(0));
         EXPECT_LE(std::abs(centre - shown.Panel(switches[i]->element->position.x + (lever.left + lever.right) / 2.0, 0).x), 1.0);

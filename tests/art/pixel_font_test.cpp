@@ -62,7 +62,7 @@ TEST_P(PixelFonts, EveryGlyphFillsTheCellHeightAndIsUnique) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PixelFonts,
                          ::testing::Values(FontCase{"panel", panel_font, 5, 7, "0123456789ADFORV"},
-                                           FontCase{"placard", placard_font, 5, 7, "0123456789DGHILNOPTUW"},
+                                           FontCase{"placard", placard_font, 5, 7, "0123456789ADFGHILMNOPTUW"},
                                            FontCase{"dial", dial_font, 4, 6, "0123456789"}),
                          [](const auto& test) { return std::string(test.param.name); });
 

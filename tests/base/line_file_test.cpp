@@ -60,6 +60,26 @@ TEST(ReadLines, AnErrorOnALineNamesTheFileAndTheLine) {
     }
 }
 
+TEST(ReadLines, ANulIsAFaultOfItsLineNeverItsEnd) {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {std::string("snapshot a\0.png\n", 16), "f.txt:1: a NUL byte at column 11"},
+        {std::string("ok\n\0\n", 5), "f.txt:2: a NUL byte at column 1"},
+    };
+    for (const auto& c : cases) {
+        try {
+            host::ReadLines(c.text, "f.txt", host::Comments::kHash, [](const host::TextLine&) {});
+            ADD_FAILURE() << "no error";
+        } catch (const host::HostError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
+    // In a comment it cuts nothing short and does no harm.
+    EXPECT_EQ(Lines(std::string("a # \0\n", 6), host::Comments::kHash).size(), 1u);
+}
+
 TEST(LineWords, SplitsAtBlanksAndGivesTheRestAsWritten) {
     const host::LineWords words("  moment \tgear down,  and locked  ");
     ASSERT_EQ(words.Size(), 5u);

@@ -96,6 +96,7 @@ TEST(NumberMessages, NameWhatTheTextAndTheRange) {
     EXPECT_EQ(host::NotWhole("token", "-3", host::kAny32Bits), "token '-3' is not a whole number from 0 to 0xFFFFFFFF");
     EXPECT_EQ(host::NotWhole("x", "one", host::kAnyWhole), "x 'one' is not a whole number from -1000000 to 1000000");
     EXPECT_EQ(host::NotAValue("value", "up"), "value 'up' is not a number");
+    EXPECT_EQ(host::NotAValue("value", "-1e309"), "value '-1e309' is beyond the largest number a double holds (about 1.8e308)");
     EXPECT_EQ(host::NumberText(0.1), "0.1");
     EXPECT_EQ(host::NumberText(1000.0), "1000");
     EXPECT_EQ(host::NumberText(std::nan("")), "nan");

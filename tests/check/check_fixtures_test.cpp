@@ -6,6 +6,9 @@
 
 #include <unistd.h>
 
+#include <map>
+#include <vector>
+
 #include "module_check.h"
 #include "module_paths.h"
 #include "scratch_folder.h"
@@ -139,18 +142,32 @@ TEST(CheckModule, AFileThatIsNoLibraryOrIsMissingIsAFinding) {
     std::filesystem::remove(path);
     ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
     EXPECT_EQ(report.findings[0].rule, "module-loads");
-    EXPECT_NE(report.findings[0].what.find("not a loadable module"), std::string::npos);
+    EXPECT_NE(report.findings[0].what.find("is not a module: no ELF library header"), std::string::npos);
 
     report = CheckModule(path);
     ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
     EXPECT_NE(report.findings[0].what.find("no such module file"), std::string::npos);
 }
 
-TEST(CheckModule, EveryBuiltModuleIsClean) {
+// Clean, with notes only where the records, as they are meant, have parent
+// areas reaching past the gauge: the light switches' four help-id parents,
+// stored as right and bottom edges, and the altimeter's knob.
+TEST(CheckModule, EveryBuiltModuleIsCleanAndNotesAreasReachingOutside) {
+    const std::map<std::string, std::vector<std::string>> notes = {
+        {"Qarv.Lumo.Lights.gau",
+         {"Qarv.Lumo.Lights: mouse list[2]", "Qarv.Lumo.Lights: mouse list[5]", "Qarv.Lumo.Lights: mouse list[8]", "Qarv.Lumo.Lights: mouse list[11]"}},
+        {"Qarv.Lumo.Ralt.gau", {"Qarv.Lumo.Ralt: mouse list[2]"}},
+    };
     for (const auto& entry : std::filesystem::directory_iterator(GAUGE_MODULE_DIR)) {
         if (entry.path().extension() != ".gau") continue;
         const CheckReport report = CheckModule(entry.path());
-        EXPECT_EQ(report.findings.size(), 0u) << entry.path().filename() << Describe(report);
+        std::vector<std::string> noted;
+        for (const auto& finding : report.findings) {
+            EXPECT_TRUE(finding.note) << entry.path().filename() << Describe(report);
+            if (finding.rule == "mouse-area-inside") noted.push_back(finding.where);
+        }
+        const auto wanted = notes.find(entry.path().filename().string());
+        EXPECT_EQ(noted, wanted == notes.end() ? std::vector<std::string>{} : wanted->second) << entry.path().filename();
         EXPECT_GT(report.counts.elements, 0) << entry.path().filename();
         EXPECT_GT(report.counts.mouse_records, 0) << entry.path().filename();
     }

@@ -25,7 +25,7 @@ TEST(ElementName, KnownPlacesOfKnownGaugesGoByRoleOnlyWhenTheKindFits) {
         {"Zul_Gear_Handle", {2}, 4, 0x2003, "handle-down icon"},
         {"Other", {1, 2}, 7, 0x2222, "element 0x2222 [2]"},
     };
-    for (const auto& c : cases) EXPECT_EQ(host::check::ElementName(c.gauge, c.place, c.kind, c.id), c.name) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(host::ElementName(c.gauge, c.place, c.kind, c.id), c.name) << c.name;
 }
 
 TEST(TemplateArguments, SplitsAtTopLevelCommasOnly) {

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <memory>
 #include <string>
 
@@ -36,8 +39,12 @@ TEST(CommandOptions, ANumberThatDoesNotReadIsAUsageErrorNamingTheOption) {
         {"run --rate fast s.txt", "gauge-host: --rate: 'fast' is not a number from 1 to 1000"},
         {"run --rate", "gauge-host: --rate needs a number"},
         {"render Gear --frames 1.5 -o x.png", "gauge-host: --frames: '1.5' is not a whole number from 0 to 1000000"},
-        {"render Gear --set 8x=1 -o x.png", "gauge-host: --set: '8x' is not a whole number from 0 to 0xFFFFFFFF"},
-        {"render Gear --set 331=up -o x.png", "gauge-host: --set: 'up' is not a number"},
+        {"render Gear --set 8x=1 -o x.png", "gauge-host: --set 8x=1: token '8x' is not a whole number from 0 to 0xFFFFFFFF"},
+        {"render Gear --set 331=up -o x.png", "gauge-host: --set 331=up: 'up' is not a number"},
+        {"render Gear --set 24=bcd:0x100000000 -o x.png",
+         "gauge-host: --set 24=bcd:0x100000000: 'bcd:0x100000000' is not bcd:FIGURE with a figure from 0 to 0xFFFFFFFF"},
+        {"render Gear --set VOR1_FREQ=bcd:1 --model -o x.png",
+         "gauge-host: --set VOR1_FREQ=bcd:1: 'VOR1_FREQ' is a named variable, which holds a number, not a bcd figure"},
         {"render Gear --click 1,y -o x.png", "gauge-host: --click: 'y' is not a whole number from -1000000 to 1000000"},
         {"view panel.cfg --zoom 9", "gauge-host: --zoom: '9' is not a whole number from 1 to 8"},
         {"view panel.cfg --rate 1e999", "gauge-host: --rate: '1e999' is not a number from 1 to 1000"},
@@ -47,6 +54,35 @@ TEST(CommandOptions, ANumberThatDoesNotReadIsAUsageErrorNamingTheOption) {
         const Ran ran = RunHost(c.arguments);
         EXPECT_EQ(ran.exit_code, 2) << c.arguments << "\n" << ran.output;
         EXPECT_NE(ran.output.find(c.message), std::string::npos) << c.arguments << "\n" << ran.output;
+    }
+}
+
+// The one version of the project, and the platform the build is for.
+TEST(CommandOptions, VersionNamesTheProjectVersionAndThePlatform) {
+    const Ran ran = RunHost("--version");
+    EXPECT_EQ(ran.exit_code, 0);
+#if defined(__x86_64__)
+    EXPECT_EQ(ran.output, std::string("gauge-host ") + GAUGE_PROJECT_VERSION + " (Linux x86-64)\n");
+#else
+    EXPECT_EQ(ran.output.rfind(std::string("gauge-host ") + GAUGE_PROJECT_VERSION + " (Linux", 0), 0u) << ran.output;
+#endif
+}
+
+// Every option a command's --help lists is one the README tells of.
+TEST(CommandOptions, EveryOptionInHelpIsInTheReadme) {
+    std::ifstream in(std::string(GAUGE_SOURCE_DIR) + "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(readme.empty());
+    const std::regex option("--[a-z][a-z-]*");
+    for (const char* command : {"", "run", "render", "view", "check"}) {
+        const Ran ran = RunHost(std::string(command) + " --help");
+        ASSERT_EQ(ran.exit_code, 0) << command;
+        for (auto it = std::sregex_iterator(ran.output.begin(), ran.output.end(), option); it != std::sregex_iterator(); ++it) {
+            const std::string name = it->str();
+            if (name == "--help") continue;
+            const std::regex word(name + "(?![a-z-])");
+            EXPECT_TRUE(std::regex_search(readme, word)) << "gauge-host " << command << " --help lists " << name << ", which the README does not mention";
+        }
     }
 }
 

@@ -28,11 +28,11 @@ TEST(BadModules, EachFaultIsNamed) {
         const char* message;
     } cases[] = {
         {"no-linkage.gau", "no-linkage.gau: does not export 'Linkage'"},
-        {"broken-kind.gau", "broken-kind.gau: Broken: install: background > element 0x1000 [1]: unknown element kind 7"},
-        {"broken-children.gau", "background: children array does not end within 256 entries"},
+        {"broken-kind.gau", "broken-kind.gau: install: Broken: background > element 0x1000 [1]: is of kind 7, which is none of 0, 1, 4 and 5"},
+        {"broken-children.gau", "broken-children.gau: install: Broken: background.children: no NULL ends the array within 256 entries"},
         {"broken-missing-bitmap.gau", "broken-missing-bitmap.gau: bitmap 0x2222: no such bitmap resource"},
         {"broken-bitmap.gau", "broken-bitmap.gau: bitmap 0x1000: bitmap pixel rows run past the end of the resource"},
-        {"broken-mouse.gau", "broken-mouse.gau: Broken: install: mouse list record 4: the list ends with 1 parent area(s) still open"},
+        {"broken-mouse.gau", "broken-mouse.gau: install: Broken: mouse list[4]: ends the list with 1 parent area still open"},
     };
     for (const auto& c : cases) {
         const std::string report = PlaceAndReport(testing_support::ModulePath(c.file));
@@ -45,7 +45,7 @@ TEST(BadModules, AFileThatIsNoLibraryIsNamed) {
     const auto path = folder / "gauge-host-not-a-library.gau";
     std::ofstream(path) << "just text\n";
     const std::string report = PlaceAndReport(path);
-    EXPECT_NE(report.find("gauge-host-not-a-library.gau: not a loadable module"), std::string::npos) << report;
+    EXPECT_NE(report.find("gauge-host-not-a-library.gau: is not a module: no ELF library header (it begins \"just text\")"), std::string::npos) << report;
     std::filesystem::remove(path);
     EXPECT_NE(PlaceAndReport(path).find("no such module file"), std::string::npos);
 }

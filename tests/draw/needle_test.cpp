@@ -199,10 +199,10 @@ TEST(NeedleScale, TablesThatAreMissingTooLongOrNotAscendingAreRefused) {
         std::uint32_t size;
         const char* message;
     } cases[] = {
-        {nullptr, 12, "scale table of 12 points is missing"},
-        {kDial, 100000, "scale table of 100000 points is longer than 256"},
-        {falling, 3, "scale point 3 (10) is below point 2 (20)"},
-        {unnumbered, 2, "scale point 2 has no value (NaN)"},
+        {nullptr, 12, ".scale: is NULL; a needle needs a scale table"},
+        {kDial, 100000, ".scale_size: is 100000; a scale has 2 to 256 points"},
+        {falling, 3, " > scale[3]: value 10 does not rise above 20 of scale[2]"},
+        {unnumbered, 2, " > scale[2]: value nan is not a finite number"},
     };
     for (const auto& c : cases) {
         gauge::NeedleElement needle = {.header = {.kind = gauge::kNeedle, .bitmap_id = 0x2000}, .scale = c.scale, .scale_size = c.size};
@@ -212,7 +212,7 @@ TEST(NeedleScale, TablesThatAreMissingTooLongOrNotAscendingAreRefused) {
             host::WalkElementTree(&background.header);
             ADD_FAILURE() << c.message << ": accepted";
         } catch (const host::HostError& error) {
-            EXPECT_EQ(std::string(error.what()), std::string("background > needle 0x2000 [1]: ") + c.message);
+            EXPECT_EQ(std::string(error.what()), std::string("gauge: background > needle 0x2000 [1]") + c.message);
         }
     }
     gauge::NeedleElement unscaled = {.header = {.kind = gauge::kNeedle, .bitmap_id = 0x2000}};

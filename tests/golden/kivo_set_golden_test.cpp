@@ -1,6 +1,7 @@
 // The frequency setter's drums as gauge-host draws them, against committed pictures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "golden.h"
@@ -29,6 +30,19 @@ TEST(FrequencySetterGolden, DrumsShowTheDecodedThenTheSteppedFrequencies) {
     EXPECT_EQ(outcome.failures, 0) << err.str();
     EXPECT_EQ(Mismatch("kivo-set-decoded"), "");
     EXPECT_EQ(Mismatch("kivo-set-stepped"), "");
+}
+
+// render tunes the receivers before the gauge installs, when the setter reads
+// them: the same four figures as the scenario's draw the same drums.
+TEST(FrequencySetterGolden, RenderSetsBcdFiguresBeforeTheGaugeInstalls) {
+    const std::filesystem::path png = kOutput / "kivo-set-rendered.png";
+    std::filesystem::create_directories(kOutput);
+    std::filesystem::remove(png);
+    const std::string command = std::string(GAUGE_MODULE_DIR) +
+                                "/gauge-host render kivo-set --set 16=bcd:0x0344 --set 18=bcd:0x0105 --set 24=bcd:0x1130 --set 27=bcd:0x1795 -o " +
+                                png.string() + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(testing_support::GoldenMismatch(testing_support::ReadPng(png), "kivo-set-decoded"), "");
 }
 
 // Frequencies outside the ranges: ADF 0 kHz reads 0 on its hundreds drum,

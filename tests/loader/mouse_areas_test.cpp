@@ -4,6 +4,8 @@
 #include "host_error.h"
 #include "mouse_areas.h"
 
+#include <limits>
+
 namespace {
 
 using gauge::MouseRect;
@@ -66,11 +68,11 @@ TEST(MouseAreas, BrokenNestingIsNamedByRecord) {
         std::vector<MouseRect> list;
         const char* message;
     } cases[] = {
-        {"no parent first", {Child(0, 0, 1, 1), End()}, "record 1: the list must open with a parent area"},
-        {"unclosed parent", {Parent(0, 0, 0, 0), Child(0, 0, 1, 1), End()}, "record 3: the list ends with 1 parent area(s) still open"},
-        {"close without open", {Parent(0, 0, 0, 0), Close(), Close(), End()}, "record 3: closes a parent area that is not open"},
-        {"child after the outer close", {Parent(0, 0, 0, 0), Close(), Child(0, 0, 1, 1), End()}, "record 3: child area outside any parent area"},
-        {"unknown kind", {Parent(0, 0, 0, 0), MouseRect{.kind = 9}, Close(), End()}, "record 2: unknown kind 9"},
+        {"no parent first", {Child(0, 0, 1, 1), End()}, "mouse list[1]: the list must open with the outermost parent area (kind 1)"},
+        {"unclosed parent", {Parent(0, 0, 0, 0), Child(0, 0, 1, 1), End()}, "mouse list[3]: ends the list with 1 parent area still open"},
+        {"close without open", {Parent(0, 0, 0, 0), Close(), Close(), End()}, "mouse list[3]: follows the close of the outermost parent area"},
+        {"child after the outer close", {Parent(0, 0, 0, 0), Close(), Child(0, 0, 1, 1), End()}, "mouse list[3]: follows the close of the outermost parent area"},
+        {"unknown kind", {Parent(0, 0, 0, 0), MouseRect{.kind = 9}, Close(), End()}, "mouse list[2]: is of kind 9, which is none of 0, 1, 2 and 3"},
     };
     for (const auto& c : cases) {
         auto list = c.list;
@@ -87,6 +89,31 @@ TEST(MouseAreas, ListWithoutEndWithinTheBoundIsRefused) {
     std::vector<MouseRect> list(host::kMaxMouseRects + 1, Child(0, 0, 1, 1));
     list[0] = Parent(0, 0, 0, 0);
     EXPECT_THROW(MouseAreas(list.data(), {10, 10}), host::HostError);
+}
+
+// Boxes near INT_MAX: sums of a child's box and its parents' are kept whole,
+// so an area that reaches far right is hit there and nowhere near the origin,
+// and one that would reach past 32-bit coordinates is refused by its record.
+TEST(MouseAreas, BoxesNearIntMaxAreHitWhereTheyLieOrRefused) {
+    const int most = std::numeric_limits<int>::max();
+    std::vector<MouseRect> list = {Parent(0, 0, 0, 0), Parent(10, 10, most - 20, most - 20), Child(most - 40, 0, 29, 5), Child(0, 0, 4, 4),
+                                   Close(), Close(), End()};
+    const MouseAreas areas(list.data(), {50, 50});
+    EXPECT_EQ(areas.ChildAt(most - 2, 12)->record, 3);
+    EXPECT_EQ(areas.ChildAt(most - 1, 12), nullptr);
+    EXPECT_EQ(areas.ChildAt(12, 12)->record, 4);
+    EXPECT_EQ(areas.ChildAt(5, 12), nullptr);
+    EXPECT_EQ(areas.ChildAt(-most, 12), nullptr);
+
+    list[2] = Child(most - 20, 0, most, 5);
+    try {
+        MouseAreas refused(list.data(), {50, 50});
+        ADD_FAILURE() << "a box past 32-bit coordinates was accepted";
+    } catch (const host::HostError& error) {
+        EXPECT_NE(std::string(error.what()).find("mouse list[3].box: reaches (" + std::to_string(std::int64_t{most} * 2 - 10) + ", 15)"),
+                  std::string::npos)
+            << error.what();
+    }
 }
 
 }  // namespace

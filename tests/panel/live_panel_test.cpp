@@ -97,7 +97,7 @@ TEST_F(Reload, AFileThatDoesNotLoadLeavesTheOldGaugeRunning) {
     EXPECT_TRUE(panel.ReloadChanged().empty());
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("reload: "), std::string::npos);
-    EXPECT_NE(warnings[0].find("not a loadable module"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("Reload.gau: is not a module: no ELF library header (it begins \"half a build\")"), std::string::npos) << warnings[0];
     EXPECT_EQ(ClickProbe(host).id, 1u);
     // The failure is reported once; the next good build loads.
     EXPECT_TRUE(panel.ReloadChanged().empty());

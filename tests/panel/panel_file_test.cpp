@@ -160,7 +160,7 @@ TEST(PanelFile, AMissingFileIsNamed) {
         host::ReadPanelFile("/nonexistent/panel.cfg");
         FAIL() << "read a file that is not there";
     } catch (const host::HostError& error) {
-        EXPECT_STREQ(error.what(), "/nonexistent/panel.cfg: cannot open the panel file");
+        EXPECT_STREQ(error.what(), "/nonexistent/panel.cfg: cannot open the panel file (No such file or directory)");
     }
 }
 

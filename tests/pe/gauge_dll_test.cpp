@@ -26,7 +26,7 @@ constexpr std::uint32_t kBitmap = 2;
 constexpr std::uint32_t kVersion = 16;
 constexpr std::uint32_t kEnglishUs = 1033;
 
-// What each deliverable is, by its file name.
+// What each module is, by its file name.
 struct ModuleFacts {
     const char* file;
     const char* gauge;
@@ -44,6 +44,8 @@ const std::vector<ModuleFacts>& AllFacts() {
         {"Qarv.Lumo.Lights.gau", "Qarv.Lumo.Lights", 100,
          {0x1000, 0x2000, 0x2003, 0x3000, 0x3003, 0x4000, 0x4003, 0x5000, 0x5003}, std::nullopt, true, false},
         {"Qarv.Lumo.Ralt.gau", "Qarv.Lumo.Ralt", 128, {0x1000, 0x2000, 0x2100, 0x2200, 0x2300}, std::nullopt, false, false},
+        // The example gauge for gauge authors, built like the four.
+        {"example-altimeter.gau", "Example_Altimeter", 120, {0x1000, 0x2000, 0x2100, 0x2200, 0x2300, 0x2303}, std::nullopt, false, true},
     };
     return facts;
 }

@@ -49,11 +49,11 @@ TEST_F(Conditions, EachKindSaysWhetherItHoldsAndWhatItFound) {
         {"named unknown", sc::NamedHolds{"VOR1_FREQ", {0, 0}}, false, "no gauge registered \"VOR1_FREQ\""},
         {"unregistered", sc::NamedUnregistered{"VOR1_FREQ"}, true, "VOR1_FREQ is registered, holding "},
         {"registered after all", sc::NamedUnregistered{"ADF1_FREQ"}, false, "ADF1_FREQ is registered, holding 344.5"},
-        {"up handle shown", sc::ElementHidden{"gear", {false, 0x2000}, false}, true, "background > icon 0x2000 [1] is shown"},
-        {"down handle hidden", sc::ElementHidden{"gear", {true, 2}, true}, true, "background > icon 0x2003 [2] is hidden"},
-        {"up handle not hidden", sc::ElementHidden{"gear", {false, 0x2000}, true}, false, "background > icon 0x2000 [1] is shown"},
+        {"up handle shown", sc::ElementHidden{"gear", {false, 0x2000}, false}, true, "background > handle-up icon is shown"},
+        {"down handle hidden", sc::ElementHidden{"gear", {true, 2}, true}, true, "background > handle-down icon is hidden"},
+        {"up handle not hidden", sc::ElementHidden{"gear", {false, 0x2000}, true}, false, "background > handle-up icon is shown"},
         {"no value before an update", sc::ElementShows{"gear", {true, 1}, {0, 0}}, false,
-         "background > icon 0x2000 [1] has no value yet (no update has run, or the element takes none)"},
+         "background > handle-up icon has no value yet (no update has run, or the element takes none)"},
     };
     for (const Case& c : cases) {
         const sc::Verdict verdict = sc::Evaluate(c.condition, host);

@@ -110,7 +110,7 @@ TEST(ScenarioParser, NamesTheFileTheLineAndWhatIsWrong) {
         {"set 16 bcd 0x100000000", "s.txt:1: figure '0x100000000' is not a whole number from 0 to 0xFFFFFFFF"},
         {"set 08x 1", "s.txt:1: token '08x' is not a whole number from 0 to 0xFFFFFFFF"},
         {"click 1 1000001", "s.txt:1: y '1000001' is not a whole number from -1000000 to 1000000"},
-        {"set 1 1e999", "s.txt:1: value '1e999' is not a number"},
+        {"set 1 1e999", "s.txt:1: value '1e999' is beyond the largest number a double holds"},
         {"set 1 0x1p3", "s.txt:1: value '0x1p3' is not a number"},
         {"expect", "s.txt:1: expect what?"},
         {"expect colour red", "s.txt:1: unknown expectation 'colour'"},

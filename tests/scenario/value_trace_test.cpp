@@ -32,6 +32,8 @@ TEST(ValueTrace, WritesInputsElementValuesAndNamedVariablesExactly) {
         host::ValueTrace trace(file);
         panel.RunFrame();
         trace.Frame(panel, 1);
+        EXPECT_FALSE(std::filesystem::exists(file)) << "the trace is in place only once it is finished";
+        trace.Finish();
     }
     const std::string text = Read(file);
     for (const char* line : {

@@ -1,15 +1,22 @@
 // The viewer without a window: clicks on the zoomed panel reach the gauges,
 // the pointer gets each area's cursor, the controls change the model and the
 // variables, and a click can be recorded as a scenario line.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "area_outlines.h"
 #include "frame_pacer.h"
+#include "live_feed.h"
 #include "module_finder.h"
 #include "module_paths.h"
 #include "night_light.h"
@@ -27,9 +34,9 @@ namespace fs = std::filesystem;
 class Viewer : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ofstream(folder_ / "panel.cfg") << "[Window00]\nsize_mm=150,160\nbackground_color=1,2,3\ngauge00=Gear!Zul_Gear_Handle, 10, 5, 65\n";
         finder_.AddFolder(GAUGE_MODULE_DIR);
         model_.Start();
+        std::ofstream(folder_ / "panel.cfg") << PanelText();
         panel_ = std::make_unique<host::LivePanel>(host_, host::ReadPanelFile(folder_ / "panel.cfg"), finder_);
         panel_->Load();
         host::ViewerOptions options;
@@ -40,6 +47,9 @@ protected:
         screen_->Frame();
     }
     void TearDown() override { screen_.reset(); }
+    virtual std::string PanelText() const {
+        return "[Window00]\nsize_mm=150,160\nbackground_color=1,2,3\ngauge00=Gear!Zul_Gear_Handle, 10, 5, 65\n";
+    }
 
     testing_support::ScratchFolder folder_{"viewer-screen"};
     host::ModuleFinder finder_;
@@ -91,6 +101,31 @@ TEST_F(Viewer, AreaOutlinesShowEachAreaInItsDepthsColour) {
     EXPECT_NE(plain.At(24, 34 + 40), outlined.At(24, 34 + 40));
 }
 
+// The light switches' parent areas, stored as their records give them, reach
+// past the gauge's right and lower edges: their outlines stop at the gauge.
+class LightsViewer : public Viewer {
+    std::string PanelText() const override {
+        return "[Window00]\nsize_mm=300,80\nbackground_color=1,2,3\ngauge00=Qarv.Lumo.Lights!Qarv.Lumo.Lights, 10, 5, 199\n";
+    }
+};
+
+TEST_F(LightsViewer, AreaOutlinesStayWithinTheirGauge) {
+    const host::Canvas plain = screen_->Render();
+    screen_->Key(host::ViewerKey::kChar, 'o');
+    const host::Canvas outlined = screen_->Render();
+    const host::Rect gauge{2 * 10, 2 * 5, 2 * 199, 2 * 50};  // at zoom 2
+    int inside = 0;
+    for (int y = 0; y < 2 * 80; ++y)  // the panel, not the side bar beside it, which says the outlines are on
+        for (int x = 0; x < 2 * 300; ++x) {
+            if (plain.At(x, y) == outlined.At(x, y)) continue;
+            ASSERT_TRUE(gauge.Contains(x, y)) << "outline drawn outside the gauge at " << x << "," << y << ": " << std::hex << plain.At(x, y) << " -> " << outlined.At(x, y);
+            ++inside;
+        }
+    EXPECT_GT(inside, 0);
+    // Switch 4's parent begins at gauge x 163: its top edge runs on to the gauge's right edge.
+    EXPECT_EQ(outlined.At(2 * (10 + 198), 2 * (5 + 4)), host::OutlineColour(1, false));
+}
+
 TEST_F(Viewer, KeysChangeTheUnitsTheFlightAndAnyVariable) {
     screen_->Key(host::ViewerKey::kChar, 'u');
     EXPECT_FALSE(model_.UnitsMetres());
@@ -126,7 +161,7 @@ TEST_F(Viewer, TheSideBarsButtonsWorkLikeTheKeys) {
     const int left = 150 * 2 + 8;
     bool flipped = false;
     for (int x = left; x < window.width && !flipped; x += 6) {
-        screen_->MouseDown(x, 6 + 2 * 18 + 4);
+        screen_->MouseDown(x, 6 + 2 * host::SidebarLineHeight(2) + 4);
         screen_->Render();
         flipped = !model_.UnitsMetres();
     }
@@ -232,7 +267,7 @@ TEST_F(ViewerWindows, TheLightsKeyAndTheFailureButtonsChangeWhatThePanelShows) {
     screen_->Key(host::ViewerKey::kChar, 'l');
     EXPECT_FALSE(host_.Conditions().night);
     // The gear handle's icons list key 1: the line below the window's has a button for it.
-    const int lights_line = 6 + 5 * 9 + 4;
+    const int lights_line = 6 + 5 * host::SidebarLineHeight(1) + host::SidebarLineHeight(1) / 2;
     ASSERT_TRUE(ClickAlongLine(lights_line, [&] { return host_.Conditions().failed.contains(1); })) << "no button fails key 1";
     EXPECT_TRUE(Logged("fail 1"));
     ASSERT_TRUE(ClickAlongLine(lights_line, [&] { return host_.Conditions().failed.empty(); })) << "no button repairs key 1";
@@ -260,6 +295,36 @@ TEST_F(ViewerWindows, AnEditedPanelFileIsShownAnewAndOneThatDoesNotReadKeepsTheP
     EXPECT_EQ(after.At(2, 2), 0x070809u);
     ASSERT_EQ(host_.Placements().size(), 1u);
     EXPECT_EQ(host_.Placements()[0]->at.x, 80);
+}
+
+TEST_F(Viewer, AFloodOfBadFeedLinesIsToldInAHandfulOfLinesAndCountedInFull) {
+    host::LiveFeed feed(host::ParseFeedAddress("udp:0"));
+    screen_.reset();
+    screen_ = std::make_unique<host::ViewerScreen>(host_, *panel_, clock_, nullptr, &model_, &feed, host::ViewerOptions{});
+    screen_->on_output = [this](const std::string& line) { output_.push_back(line); };
+    const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(feed.Port());
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string line = "73=bad" + std::to_string(i) + "\n";
+        ::sendto(sender, line.data(), line.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    ::close(sender);
+    for (int frame = 0; frame < 100 && feed.Counts().malformed < 2000; ++frame) {
+        screen_->Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(feed.Counts().malformed, 2000u);
+    std::vector<std::string> told;
+    for (const std::string& line : output_)
+        if (line.starts_with("feed: ")) told.push_back(line);
+    ASSERT_EQ(told.size(), 8u);  // the first five, the 10th, the 100th, the 1000th
+    EXPECT_EQ(told[0], "feed: malformed line 1: 'bad0' is not a number: \"73=bad0\" (1 so far)");
+    EXPECT_EQ(told[5], "feed: malformed line 10: 'bad9' is not a number: \"73=bad9\" (10 so far)");
+    EXPECT_EQ(told[7], "feed: malformed line 1000: 'bad999' is not a number: \"73=bad999\" (1000 so far)");
+    screen_.reset();
 }
 
 TEST(FramePacer, StepsAtTheClocksRateAndDropsWhatItCannotCatchUp) {

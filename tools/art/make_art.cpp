@@ -16,7 +16,7 @@ void print_usage(std::ostream& out) {
            "\n"
            "Writes the gauges' art under DIR, creating folders as needed:\n"
            "  DIR/gear/art/*.bmp  DIR/kivo-set/art/*.bmp  DIR/lights/art/*.bmp\n"
-           "  DIR/lights/art/stop.wav  DIR/ralt/art/*.bmp\n"
+           "  DIR/lights/art/stop.wav  DIR/ralt/art/*.bmp  DIR/examples/altimeter/art/*.bmp\n"
            "  DIR/panels/default/panel.bmp (the default panel's picture, 24-bit)\n"
            "  DIR/tests/aircraft/panel/*.bmp (the sample aircraft panel's pictures)\n"
            "Output is deterministic; run with the source tree as DIR to refresh the committed art.\n"

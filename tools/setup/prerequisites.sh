@@ -17,6 +17,10 @@ libxtst-dev
 libxfixes-dev
 xvfb
 libpixman-1-dev
+libfreetype-dev
+libfontconfig-dev
+fonts-dejavu-core
+libimagequant-dev
 clang
 libclang-rt-dev
 "

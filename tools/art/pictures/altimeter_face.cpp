@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/pixel_font.h"
+#include "pictures/dial_parts.h"
 #include "pictures/panel_parts.h"
 #include "pictures/ralt_dial.h"
 
@@ -40,13 +41,10 @@ struct FigureShift {
 };
 constexpr FigureShift figure_shifts[] = {{1000, -1.0}, {1500, 7.0}};
 
-constexpr Colour face_black{17, 17, 19};
 constexpr Colour ink = Colour::from(lettering);
 
-const Material bezel_metal{{34, 34, 37}, 0.3, 0.8, 0.55, 22.0};
 // Lit well enough all round that its edge stands off the face on every side.
 const Material hub_cap{{46, 46, 50}, 0.55, 0.6, 0.7, 30.0};
-const Material knob_plastic{{36, 36, 39}, 0.35, 0.7, 0.4, 18.0};
 const Material lens_rim{{70, 70, 74}, 0.3, 0.75, 0.8, 30.0};
 
 // A scene drawn in the gauge's own pixels, placed where the panel shows the gauge.
@@ -54,36 +52,11 @@ Scene in_gauge(const default_panel::Place& place, Scene gauge_scene) {
     return [place, gauge_scene](double x, double y) { return gauge_scene(place.gauge_x(x), place.gauge_y(y)); };
 }
 
-// Unit vector of a direction clockwise from straight up.
-Vec3 ray(double direction) { return {std::sin(direction), -std::cos(direction), 0}; }
-
-std::optional<Colour> dial(double x, double y) {
-    const double r = offset_from(pivot_x, pivot_y, x, y).distance;
-    if (r > bezel_radius) {
-        return std::nullopt;
-    }
-    if (r <= face_radius) {
-        // A touch lighter toward the upper left, as a matt face under a cockpit light.
-        return face_black * (1.04 - 0.04 * (x - y + 128) / 256);
-    }
-    // Bezel: a rounded ring, its normal leaning outward on its outer half.
-    const double across = (r - face_radius) / (bezel_radius - face_radius) * 2 - 1;
-    const Vec3 out = ray(direction_of(x, y));
-    const double lean = std::clamp(across, -1.0, 1.0);
-    return shade(bezel_metal, {out.x * lean, out.y * lean, std::sqrt(std::max(0.0, 1 - lean * lean))});
-}
-
-struct Mark {
-    double direction;
-    double from;
-    double half_width;
-};
-
-std::vector<Mark> scale_marks() {
-    std::vector<Mark> marks;
+std::vector<DialMark> scale_marks() {
+    std::vector<DialMark> marks;
     for (std::size_t i = 0; i < std::size(scale); ++i) {
         const double here = direction_of(scale[i]);
-        marks.push_back({here, major_mark_from, 0.8});
+        marks.push_back({here, major_mark_from, mark_to, 0.8});
         if (i + 1 < std::size(scale)) {
             // Halfway in value is halfway in direction: the host moves the needle evenly between points.
             double next = direction_of(scale[i + 1]);
@@ -91,27 +64,11 @@ std::vector<Mark> scale_marks() {
                 next += 2 * pi;
             }
             if (next - here >= min_minor_gap) {
-                marks.push_back({(here + next) / 2, minor_mark_from, 0.55});
+                marks.push_back({(here + next) / 2, minor_mark_from, mark_to, 0.55});
             }
         }
     }
     return marks;
-}
-
-Scene marks_scene() {
-    return [marks = scale_marks()](double x, double y) -> std::optional<Colour> {
-        const double dx = x - pivot_x;
-        const double dy = y - pivot_y;
-        for (const Mark& m : marks) {
-            const Vec3 u = ray(m.direction);
-            const double along = dx * u.x + dy * u.y;
-            const double across = std::abs(dx * u.y - dy * u.x);
-            if (along >= m.from && along <= mark_to && across <= m.half_width) {
-                return ink;
-            }
-        }
-        return std::nullopt;
-    };
 }
 
 // Each figure upright on its mark's ray, as far out as it goes without
@@ -155,21 +112,6 @@ std::optional<Colour> hub(double x, double y) {
 constexpr double knob_x = turn_up.left;
 constexpr double knob_y = (turn_up.top + turn_up.bottom) / 2.0;
 constexpr double knob_radius = (turn_up.bottom - turn_up.top) / 2.0;
-
-std::optional<Colour> knob(double x, double y) {
-    const auto [dx, dy, r] = offset_from(knob_x, knob_y, x, y);
-    if (r > knob_radius) {
-        return std::nullopt;
-    }
-    const double t = r / knob_radius;
-    if (t > 0.78) {
-        // Knurled rim: ridges all round, rounded off at the outside.
-        const double ridge = std::cos(std::atan2(dy, dx) * 14);
-        const double edge = (t - 0.78) / 0.22;
-        return shade(knob_plastic, {dx / r * edge, dy / r * edge, 1.0}) * (0.82 + 0.18 * ridge);
-    }
-    return shade(knob_plastic, {-dx / knob_radius * 0.25, -dy / knob_radius * 0.25, 1.0});
-}
 
 // A minus over the turn-down half and a plus over the turn-up half, on the
 // row through the knob's middle.
@@ -220,11 +162,11 @@ void paint_altimeter_face(RgbImage& image, const default_panel::Place& place) {
     for (const auto& [x, y, turn] : {std::tuple{8.5, 8.5, 0.6}, std::tuple{119.5, 8.5, 2.2}}) {
         render_scene(image, area, in_gauge(place, screw_head(x, y, 3.6, turn, screw_steel)), 6);
     }
-    render_scene(image, area, in_gauge(place, dial), 6);
-    render_scene(image, area, in_gauge(place, marks_scene()), 6);
+    render_scene(image, area, in_gauge(place, dial_face(pivot_x, pivot_y, face_radius, bezel_radius, place.picture_width, dial_black, bezel_metal)), 6);
+    render_scene(image, area, in_gauge(place, dial_marks(pivot_x, pivot_y, scale_marks(), ink)), 6);
     draw_figures(image, place);
     render_scene(image, area, in_gauge(place, hub), 6);
-    render_scene(image, area, in_gauge(place, knob), 6);
+    render_scene(image, area, in_gauge(place, knurled_knob(knob_x, knob_y, knob_radius, knob_plastic)), 6);
     draw_knob_marks(image, place);
     render_scene(image, area, in_gauge(place, lens), 6);
 }
