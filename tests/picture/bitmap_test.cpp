@@ -8,17 +8,43 @@
 
 namespace {
 
+void Put32(std::vector<unsigned char>& bytes, int at, std::uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+
+// A copy of `bytes` with `change` made to it: a case of a table of broken files.
+template <typename Change>
+std::vector<unsigned char> Changed(std::vector<unsigned char> bytes, Change change) {
+    change(bytes);
+    return bytes;
+}
+
+struct Broken {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    const char* message;  // in what the decoder throws
+};
+
+template <typename Decode>
+void ExpectEachRefused(const std::vector<Broken>& cases, Decode decode) {
+    for (const Broken& c : cases) {
+        try {
+            decode(c.bytes);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.name << ": " << error.what();
+        }
+    }
+}
+
 // A device-independent bitmap as a module stores it: header, palette, bottom-up rows.
 std::vector<unsigned char> Dib(int width, int height, int colours, const std::vector<unsigned char>& top_down_indexes) {
     const int stride = (width + 3) & ~3;
     std::vector<unsigned char> out(40 + colours * 4 + stride * std::abs(height), 0);
-    const auto put32 = [&](int at, std::uint32_t v) { std::memcpy(out.data() + at, &v, 4); };
-    put32(0, 40);
-    put32(4, static_cast<std::uint32_t>(width));
-    put32(8, static_cast<std::uint32_t>(height));
+    Put32(out, 0, 40);
+    Put32(out, 4, static_cast<std::uint32_t>(width));
+    Put32(out, 8, static_cast<std::uint32_t>(height));
     out[12] = 1;
     out[14] = 8;
-    put32(32, static_cast<std::uint32_t>(colours));
+    Put32(out, 32, static_cast<std::uint32_t>(colours));
     for (int i = 0; i < colours; ++i) {  // colour i is (i, 2i, 3i)
         out[40 + i * 4 + 2] = static_cast<unsigned char>(i);
         out[40 + i * 4 + 1] = static_cast<unsigned char>(2 * i);
@@ -46,38 +72,22 @@ TEST(DecodeDib, ReadsBottomUpRowsThroughThePalette) {
 
 TEST(DecodeDib, RefusesWhatItCannotTrust) {
     const auto good = Dib(5, 4, 16, std::vector<unsigned char>(20, 1));
-    const auto with = [&](auto change) {
-        auto bytes = good;
-        change(bytes);
-        return bytes;
-    };
-    const auto put32 = [](std::vector<unsigned char>& b, int at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
-    const struct {
-        const char* name;
-        std::vector<unsigned char> bytes;
-        const char* message;
-    } cases[] = {
+    const auto with = [&](auto change) { return Changed(good, change); };
+    const std::vector<Broken> cases = {
         {"empty", {}, "shorter than its 40-byte header"},
-        {"header size", with([&](auto& b) { put32(b, 0, 12); }), "header size 12"},
+        {"header size", with([&](auto& b) { Put32(b, 0, 12); }), "header size 12"},
         {"depth", with([&](auto& b) { b[14] = 24; }), "24 bits per pixel"},
         {"planes", with([&](auto& b) { b[12] = 2; }), "plane count"},
-        {"compressed", with([&](auto& b) { put32(b, 16, 1); }), "compressed"},
-        {"zero width", with([&](auto& b) { put32(b, 4, 0); }), "width 0"},
-        {"huge width", with([&](auto& b) { put32(b, 4, 5000); }), "width 5000"},
-        {"huge height", with([&](auto& b) { put32(b, 8, static_cast<std::uint32_t>(-5000)); }), "height -5000"},
-        {"palette too large", with([&](auto& b) { put32(b, 32, 300); }), "more than 256"},
+        {"compressed", with([&](auto& b) { Put32(b, 16, 1); }), "compressed"},
+        {"zero width", with([&](auto& b) { Put32(b, 4, 0); }), "width 0"},
+        {"huge width", with([&](auto& b) { Put32(b, 4, 5000); }), "width 5000"},
+        {"huge height", with([&](auto& b) { Put32(b, 8, static_cast<std::uint32_t>(-5000)); }), "height -5000"},
+        {"palette too large", with([&](auto& b) { Put32(b, 32, 300); }), "more than 256"},
         {"palette past end", with([&](auto& b) { b.resize(40 + 20); }), "palette runs past"},
         {"rows past end", with([&](auto& b) { b.pop_back(); }), "rows run past"},
         {"index past palette", with([&](auto& b) { b[40 + 16 * 4] = 16; }), "past its palette of 16"},
     };
-    for (const auto& c : cases) {
-        try {
-            host::DecodeDib(c.bytes);
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.name << ": " << error.what();
-        }
-    }
+    ExpectEachRefused(cases, [](const std::vector<unsigned char>& bytes) { host::DecodeDib(bytes); });
 }
 
 TEST(DecodeDib, ZeroColoursUsedMeansAFullPalette) {
@@ -106,35 +116,19 @@ TEST(DecodeBitmapFile, ReadsEightAndTwentyFourBitsBottomUpAndTopDown) {
 // What a panel's picture may not be, each refused saying why.
 TEST(DecodeBitmapFile, RefusesOtherKindsSayingWhy) {
     const auto good = testing_support::BitmapFile24(4, 2, std::vector<host::Rgb>(8, 0x102030));
-    const auto with = [&](auto change) {
-        auto bytes = good;
-        change(bytes);
-        return bytes;
-    };
-    const auto put32 = [](std::vector<unsigned char>& b, int at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
-    const struct {
-        const char* name;
-        std::vector<unsigned char> bytes;
-        const char* message;
-    } cases[] = {
+    const auto with = [&](auto change) { return Changed(good, change); };
+    const std::vector<Broken> cases = {
         {"a PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 0, 0, 0}, "is not a Windows bitmap (it does not begin with 'BM')"},
         {"32 bits", with([](auto& b) { b[28] = 32; }), "bitmap has 32 bits per pixel, not 8 (palettised) or 24"},
         {"4 bits", with([](auto& b) { b[28] = 4; }), "bitmap has 4 bits per pixel, not 8 (palettised) or 24"},
-        {"run-length", with([&](auto& b) { put32(b, 30, 1); }), "bitmap is compressed (compression 1, RLE8); only uncompressed bitmaps are read"},
-        {"bit fields", with([&](auto& b) { put32(b, 30, 3); }), "compression 3, bit fields"},
-        {"OS/2", with([&](auto& b) { put32(b, 14, 12); }), "header size 12 is not 40, 108 or 124 (an OS/2 bitmap)"},
-        {"rows in the header", with([&](auto& b) { put32(b, 10, 20); }), "bitmap rows would begin at byte 20, inside its header"},
+        {"run-length", with([&](auto& b) { Put32(b, 30, 1); }), "bitmap is compressed (compression 1, RLE8); only uncompressed bitmaps are read"},
+        {"bit fields", with([&](auto& b) { Put32(b, 30, 3); }), "compression 3, bit fields"},
+        {"OS/2", with([&](auto& b) { Put32(b, 14, 12); }), "header size 12 is not 40, 108 or 124 (an OS/2 bitmap)"},
+        {"rows in the header", with([&](auto& b) { Put32(b, 10, 20); }), "bitmap rows would begin at byte 20, inside its header"},
         {"cut short", with([](auto& b) { b.resize(b.size() - 3); }), "rows run past the end"},
-        {"too wide", with([&](auto& b) { put32(b, 18, 5000); }), "width 5000 is outside 1 to 4096"},
+        {"too wide", with([&](auto& b) { Put32(b, 18, 5000); }), "width 5000 is outside 1 to 4096"},
     };
-    for (const auto& c : cases) {
-        try {
-            host::DecodeBitmapFile(c.bytes);
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.name << ": " << error.what();
-        }
-    }
+    ExpectEachRefused(cases, [](const std::vector<unsigned char>& bytes) { host::DecodeBitmapFile(bytes); });
 }
 
 }  // namespace

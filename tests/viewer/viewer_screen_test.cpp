@@ -40,13 +40,14 @@ protected:
         panel_ = std::make_unique<host::LivePanel>(host_, host::ReadPanelFile(folder_ / "panel.cfg"), finder_);
         panel_->Load();
         host::ViewerOptions options;
-        options.zoom = 2;
+        options.zoom = Zoom();
         options.record_file = folder_ / "clicks.txt";
         screen_ = std::make_unique<host::ViewerScreen>(host_, *panel_, clock_, nullptr, &model_, nullptr, options);
         screen_->on_output = [this](const std::string& line) { output_.push_back(line); };
         screen_->Frame();
     }
     void TearDown() override { screen_.reset(); }
+    virtual int Zoom() const { return 2; }
     virtual std::string PanelText() const {
         return "[Window00]\nsize_mm=150,160\nbackground_color=1,2,3\ngauge00=Gear!Zul_Gear_Handle, 10, 5, 65\n";
     }
@@ -183,20 +184,10 @@ TEST_F(Viewer, ARecordedClickIsAScenarioLine) {
 
 // A panel of two windows, the second hidden until called up and naming a
 // module that is not here.
-class ViewerWindows : public ::testing::Test {
+class ViewerWindows : public Viewer {
 protected:
-    void SetUp() override {
-        Write(kPanel);
-        finder_.AddFolder(GAUGE_MODULE_DIR);
-        model_.Start();
-        panel_ = std::make_unique<host::LivePanel>(host_, host::ReadPanelFile(folder_ / "panel.cfg"), finder_);
-        panel_->Load();
-        host::ViewerOptions options;
-        options.zoom = 1;
-        screen_ = std::make_unique<host::ViewerScreen>(host_, *panel_, clock_, nullptr, &model_, nullptr, options);
-        screen_->Frame();
-    }
-    void TearDown() override { screen_.reset(); }
+    std::string PanelText() const override { return kPanel; }
+    int Zoom() const override { return 1; }
 
     // Stamped two seconds later each time, so that the viewer sees the edit.
     void Write(const std::string& text) {
@@ -224,13 +215,6 @@ protected:
         "[Window00]\nsize_mm=200,160\nbackground_color=1,2,3\ngauge00=Gear!Zul_Gear_Handle, 10, 5, 65\n"
         "[Window01]\nsize_mm=120,100\nvisible=0\nbackground_color=4,5,6\ngauge00=Gear!Zul_Gear_Handle, 50, 0, 65\n"
         "gauge01=Overhead!Dome_Light, 0, 0, 40\n";
-    testing_support::ScratchFolder folder_{"viewer-windows"};
-    host::ModuleFinder finder_;
-    host::VirtualClock clock_;
-    host::PanelHost host_{host::DrawGauge};
-    host::SimModel model_{host_};
-    std::unique_ptr<host::LivePanel> panel_;
-    std::unique_ptr<host::ViewerScreen> screen_;
 };
 
 TEST_F(ViewerWindows, TabShowsEachWindowInTurnHiddenOnesTooAndClicksReachOnlyTheGaugesShown) {
