@@ -18,7 +18,8 @@ using Bytes = std::span<const unsigned char>;
 std::optional<std::uint64_t> Field(Bytes bytes, std::uint64_t offset, std::size_t width) {
     if (offset > bytes.size() || width > bytes.size() - offset) return std::nullopt;
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < width; ++i) value |= std::uint64_t{bytes[offset + i]} << (8 * i);
+    // Within the bytes, so within what a size_t counts.
+    for (std::size_t i = 0; i < width; ++i) value |= std::uint64_t{bytes[static_cast<std::size_t>(offset) + i]} << (8 * i);
     return value;
 }
 
