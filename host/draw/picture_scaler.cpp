@@ -1,87 +1,179 @@
 #include "picture_scaler.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <bit>
+#include <numeric>
 
 namespace host {
 namespace {
 
-struct Tap {
-    int source = 0;
-    double weight = 0.0;
+// Marks a scaled pixel that covers what lies below in part. No colour has bits above its lowest 24, nor is it kClear.
+constexpr Rgb kPartialPixel = 0xFE000000;
+
+// A source pixel's share of the sums: clear adds nothing, any other pixel its colour and a cover of one.
+struct Channels {
+    std::uint32_t red, green, blue, cover;
 };
-
-// For each of `to` target pixels, the source pixels of a span `from` wide that
-// it covers and how much of each; the weights of a target pixel add up to 1.
-std::vector<std::vector<Tap>> Taps(int from, int to) {
-    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(to));
-    // In units of 1/(from*to): target pixel t covers [t*from, (t+1)*from), source pixel s covers [s*to, (s+1)*to).
-    const std::int64_t f = from, t_ = to;
-    for (std::int64_t t = 0; t < t_; ++t) {
-        const std::int64_t begin = t * f, end = (t + 1) * f;
-        for (std::int64_t s = begin / t_; s < from && s * t_ < end; ++s) {
-            const std::int64_t overlap = std::min(end, (s + 1) * t_) - std::max(begin, s * t_);
-            if (overlap > 0) taps[static_cast<std::size_t>(t)].push_back({static_cast<int>(s), static_cast<double>(overlap) / static_cast<double>(f)});
-        }
-    }
-    return taps;
+inline Channels ChannelsOf(Rgb pixel) {
+    if (IsClear(pixel)) return {0, 0, 0, 0};
+    return {(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF, 1};
 }
-
-CoveringPixel Covering(Rgb colour) {
-    if (IsClear(colour)) return {};
-    return {static_cast<double>((colour >> 16) & 0xFF), static_cast<double>((colour >> 8) & 0xFF), static_cast<double>(colour & 0xFF), 1.0};
-}
-
-void Add(CoveringPixel& sum, const CoveringPixel& pixel, double weight) {
-    sum.red += weight * pixel.red;
-    sum.green += weight * pixel.green;
-    sum.blue += weight * pixel.blue;
-    sum.cover += weight * pixel.cover;
-}
-
-Rgb Channel(double value, int shift) { return static_cast<Rgb>(std::clamp(value + 0.5, 0.0, 255.0)) << shift; }
 
 }  // namespace
 
-CoveringPicture ScalePicture(const Canvas& source, int width, int height) {
-    width = std::max(width, 0), height = std::max(height, 0);
-    CoveringPicture target{width, height, std::vector<CoveringPixel>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
-    if (width == 0 || height == 0 || source.width <= 0 || source.height <= 0) return target;
-    const auto columns = Taps(source.width, width);
-    const auto rows = Taps(source.height, height);
-
-    // Columns first, one source row per row; then rows. Weighing premultiplied
-    // colour is linear, so the two passes give the area average.
-    std::vector<CoveringPixel> across(static_cast<std::size_t>(width) * static_cast<std::size_t>(source.height));
-    for (int y = 0; y < source.height; ++y)
-        for (int x = 0; x < width; ++x) {
-            CoveringPixel& sum = across[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-            for (const Tap& tap : columns[static_cast<std::size_t>(x)]) Add(sum, Covering(source.At(tap.source, y)), tap.weight);
-        }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            CoveringPixel& sum = target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-            for (const Tap& tap : rows[static_cast<std::size_t>(y)])
-                Add(sum, across[static_cast<std::size_t>(tap.source) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)], tap.weight);
-        }
-    return target;
+ScaleAxis::ScaleAxis(int from, int to) : from_(std::max(from, 0)), to_(std::max(to, 0)) {
+    if (from_ == 0 || to_ == 0) return;
+    const int common = std::gcd(from_, to_);
+    // In units of 1 / (from * to) of the source, as whole numbers: target pixel t covers
+    // [t * f, (t + 1) * f), source pixel s covers [s * u, (s + 1) * u).
+    const std::int64_t f = from_ / common, u = to_ / common;
+    step_from_ = f, step_to_ = u;
+    unit_ = static_cast<std::uint32_t>(f);
+    std::vector<std::vector<std::uint32_t>> taps(static_cast<std::size_t>(to_));
+    first_.resize(static_cast<std::size_t>(to_));
+    for (std::int64_t t = 0; t < to_; ++t) {
+        const std::int64_t begin = t * f, end = (t + 1) * f;
+        first_[static_cast<std::size_t>(t)] = static_cast<int>(begin / u);
+        for (std::int64_t s = begin / u; s < from_ && s * u < end; ++s)
+            taps[static_cast<std::size_t>(t)].push_back(static_cast<std::uint32_t>(std::min(end, (s + 1) * u) - std::max(begin, s * u)));
+        taps_ = std::max(taps_, static_cast<int>(taps[static_cast<std::size_t>(t)].size()));
+    }
+    // Every target pixel gets as many weights; one near the end starts earlier, its first weights 0, so that none reads past the span.
+    weights_.assign(static_cast<std::size_t>(to_) * static_cast<std::size_t>(taps_), 0);
+    for (int t = 0; t < to_; ++t) {
+        const auto& own = taps[static_cast<std::size_t>(t)];
+        int& first = first_[static_cast<std::size_t>(t)];
+        const int lead = std::max(0, first + taps_ - from_);
+        first -= lead;
+        std::copy(own.begin(), own.end(), weights_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(t) * static_cast<std::size_t>(taps_)) + lead);
+    }
 }
 
-void LayOver(Canvas& target, const CoveringPicture& picture, int left, int top) {
-    for (int y = 0; y < picture.height; ++y) {
-        const long long ty = static_cast<long long>(top) + y;
-        if (ty < 0 || ty >= target.height) continue;
-        for (int x = 0; x < picture.width; ++x) {
-            const long long tx = static_cast<long long>(left) + x;
-            const CoveringPixel& pixel = picture.At(x, y);
-            if (tx < 0 || tx >= target.width || pixel.cover <= 0.0) continue;
-            Rgb& below = target.At(static_cast<int>(tx), static_cast<int>(ty));
-            const double rest = std::max(0.0, 1.0 - pixel.cover);
-            below = Channel(pixel.red + rest * static_cast<double>((below >> 16) & 0xFF), 16) |
-                    Channel(pixel.green + rest * static_cast<double>((below >> 8) & 0xFF), 8) |
-                    Channel(pixel.blue + rest * static_cast<double>(below & 0xFF), 0);
+std::pair<int, int> ScaleAxis::TargetsOf(int first, int end) const {
+    first = std::clamp(first, 0, from_), end = std::clamp(end, 0, from_);
+    if (first >= end) return {0, 0};
+    const std::int64_t low = first * step_to_ / step_from_;
+    const std::int64_t high = (end * step_to_ + step_from_ - 1) / step_from_;
+    return {static_cast<int>(std::min<std::int64_t>(low, to_)), static_cast<int>(std::min<std::int64_t>(high, to_))};
+}
+
+std::pair<int, int> ScaleAxis::SourcesOf(int first, int end) const {
+    first = std::clamp(first, 0, to_), end = std::clamp(end, 0, to_);
+    if (first >= end) return {0, 0};
+    return {First(first), First(end - 1) + taps_};
+}
+
+ScaledPicture::ScaledPicture(int source_width, int source_height, int width, int height)
+    : columns_(source_width, width), rows_(source_height, height), unit_(columns_.Unit() * rows_.Unit()) {
+    colour_.assign(static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()), kClear);
+    partial_.resize(colour_.size());
+    // Every numerator lies below 256 units (255 of colour and half a unit of
+    // rounding), so below 2^(bits + 8). A reciprocal rounded up, with the
+    // shift its error needs, divides every such number exactly while the
+    // product stays within 64 bits.
+    const int bits = static_cast<int>(std::bit_width(unit_ - 1));
+    if (bits <= 23) {
+        shift_ = 2 * bits + 8;
+        reciprocal_ = ((std::uint64_t{1} << shift_) + unit_ - 1) / unit_;
+        divide_plainly_ = false;
+    }
+}
+
+std::uint32_t ScaledPicture::Divide(std::uint32_t n) const {
+    return divide_plainly_ ? n / unit_ : static_cast<std::uint32_t>((n * reciprocal_) >> shift_);
+}
+
+PixelBox ScaledPicture::Update(const Canvas& source, PixelBox changed) {
+    changed = Intersection(changed, {0, 0, SourceWidth(), SourceHeight()});
+    if (changed.Empty() || source.width != SourceWidth() || source.height != SourceHeight()) return {};
+    const auto [tx0, tx1] = columns_.TargetsOf(changed.left, changed.right);
+    const auto [ty0, ty1] = rows_.TargetsOf(changed.top, changed.bottom);
+    if (tx0 >= tx1 || ty0 >= ty1) return {};
+    const auto [sy0, sy1] = rows_.SourcesOf(ty0, ty1);
+    const int columns = tx1 - tx0;
+    const std::size_t row_length = static_cast<std::size_t>(columns) * 4;
+    across_.resize(static_cast<std::size_t>(sy1 - sy0) * row_length);
+
+    // Across first, one source row at a time, then down: weighing is linear,
+    // so the two passes give the area's sums.
+    const int column_taps = columns_.Taps();
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const Rgb* from = source.Row(sy);
+        std::uint32_t* sums = across_.data() + static_cast<std::size_t>(sy - sy0) * row_length;
+        for (int tx = tx0; tx < tx1; ++tx, sums += 4) {
+            const Rgb* taps = from + columns_.First(tx);
+            const std::uint32_t* weights = columns_.Weights(tx);
+            std::uint32_t red = 0, green = 0, blue = 0, cover = 0;
+            for (int k = 0; k < column_taps; ++k) {
+                const Channels c = ChannelsOf(taps[k]);
+                red += weights[k] * c.red, green += weights[k] * c.green, blue += weights[k] * c.blue, cover += weights[k] * c.cover;
+            }
+            sums[0] = red, sums[1] = green, sums[2] = blue, sums[3] = cover;
+        }
+    }
+    const int row_taps = rows_.Taps();
+    const std::uint32_t half = unit_ / 2;
+    for (int ty = ty0; ty < ty1; ++ty) {
+        const std::uint32_t* weights = rows_.Weights(ty);
+        const std::uint32_t* first_row = across_.data() + static_cast<std::size_t>(rows_.First(ty) - sy0) * row_length;
+        for (int i = 0; i < columns; ++i) {
+            std::uint32_t red = 0, green = 0, blue = 0, cover = 0;
+            for (int k = 0; k < row_taps; ++k) {
+                const std::uint32_t* sums = first_row + static_cast<std::size_t>(k) * row_length + static_cast<std::size_t>(i) * 4;
+                red += weights[k] * sums[0], green += weights[k] * sums[1], blue += weights[k] * sums[2], cover += weights[k] * sums[3];
+            }
+            const std::size_t at = Index(tx0 + i, ty);
+            if (cover == 0) {
+                colour_[at] = kClear;
+            } else if (cover == unit_) {
+                colour_[at] = Divide(red + half) << 16 | Divide(green + half) << 8 | Divide(blue + half);
+            } else {
+                colour_[at] = kPartialPixel;
+                partial_[at] = {.red = red + half, .green = green + half, .blue = blue + half, .rest = unit_ - cover};
+            }
+        }
+    }
+    return {tx0, ty0, tx1, ty1};
+}
+
+double ScaledPicture::Cover(int x, int y) const {
+    const std::size_t at = Index(x, y);
+    if (IsClear(colour_[at])) return 0.0;
+    if (colour_[at] != kPartialPixel) return 1.0;
+    return static_cast<double>(unit_ - partial_[at].rest) / static_cast<double>(unit_);
+}
+
+void ScaledPicture::LayOver(Canvas& target, int left, int top, PixelBox box) const {
+    box = Intersection(box, {0, 0, Width(), Height()});
+    // In 64 bits: a picture far off the target must not wrap round.
+    const auto clamp = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
+    box = Intersection(box, {clamp(-static_cast<long long>(left), Width()), clamp(-static_cast<long long>(top), Height()),
+                             clamp(static_cast<long long>(target.width) - left, Width()), clamp(static_cast<long long>(target.height) - top, Height())});
+    if (box.Empty()) return;
+    for (int y = box.top; y < box.bottom; ++y) {
+        Rgb* to = target.Row(top + y) + left;
+        const Rgb* colours = colour_.data() + Index(0, y);
+        for (int x = box.left; x < box.right; ++x) {
+            const Rgb colour = colours[x];
+            if (IsClear(colour)) continue;
+            if (colour != kPartialPixel) {
+                to[x] = colour;
+                continue;
+            }
+            const Partial& p = partial_[Index(x, y)];
+            const Rgb below = to[x];
+            to[x] = Divide(p.red + p.rest * ((below >> 16) & 0xFF)) << 16 | Divide(p.green + p.rest * ((below >> 8) & 0xFF)) << 8 |
+                    Divide(p.blue + p.rest * (below & 0xFF));
         }
     }
 }
+
+ScaledPicture ScalePicture(const Canvas& source, int width, int height) {
+    ScaledPicture scaled(source.width, source.height, width, height);
+    scaled.Update(source, {0, 0, source.width, source.height});
+    return scaled;
+}
+
+void LayOver(Canvas& target, const ScaledPicture& picture, int left, int top) { picture.LayOver(target, left, top, {0, 0, picture.Width(), picture.Height()}); }
 
 }  // namespace host
