@@ -5,6 +5,7 @@
 
 #include "bitmap.h"
 #include "canvas.h"
+#include "pixel_box.h"
 
 namespace host {
 
@@ -40,5 +41,7 @@ void CopyCanvas(Canvas& target, const Canvas& source, int left, int top);
 // A canvas onto another, every pixel but the clear ones: how a gauge drawn at
 // its own size goes onto the panel, exactly.
 void CopyUnclear(Canvas& target, const Canvas& source, int left, int top);
+// The same for the part `part` of the source (its own coordinates) alone.
+void CopyUnclear(Canvas& target, const Canvas& source, int left, int top, PixelBox part);
 
 }  // namespace host

@@ -29,6 +29,19 @@ bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions = {}
 // How the gauge was last drawn; an empty list before its first draw.
 DrawList& DrawListOf(GaugePlacement& placement);
 
+// How a gauge's picture changed since the draw that left it at `revision`:
+// its revision now, and the part of it that may differ since (empty when
+// nothing does). A picture this renderer has not drawn, or whose draws since
+// are no longer all kept, may differ throughout.
+struct PictureChange {
+    std::uint64_t revision = 0;
+    PixelBox box;
+};
+PictureChange PictureChangeSince(const GaugePlacement& placement, std::uint64_t revision);
+
+// The part of a gauge's picture of `canvas` size that a step may write.
+PixelBox StepReach(const DrawStep& step, gauge::PixelSize canvas);
+
 // Which of an icon's pictures shows: for mode 0 the value rounded to the
 // nearest whole number, held to the last picture; nothing for a value that
 // rounds below 0, or NaN. Modes 1 and 2 always show their first picture.

@@ -1,0 +1,133 @@
+#include "panel_composer.h"
+
+#include <cstring>
+
+#include "blit.h"
+#include "night_light.h"
+#include "picture_scaler.h"
+#include "placeholder_drawing.h"
+#include "renderer.h"
+
+namespace host {
+
+PanelComposer::PanelComposer() = default;
+PanelComposer::~PanelComposer() = default;
+
+bool PanelComposer::Shown::Same(const GaugePlacement& other) const {
+    const gauge::PixelSize drawn = other.DrawnSize();
+    return placement == &other && at.x == other.at.x && at.y == other.at.y && size.width == drawn.width && size.height == drawn.height &&
+           own.width == other.picture.width && own.height == other.picture.height;
+}
+
+void PanelComposer::LayGround(const PanelScene& scene, bool night) {
+    if (canvas_.width != scene.size.width || canvas_.height != scene.size.height) canvas_ = Canvas(scene.size.width, scene.size.height);
+    // A picture the window's size is the ground as it stands, unless something lies on it or the night dims it.
+    const bool picture_alone = scene.picture != nullptr && scene.picture->width == scene.size.width && scene.picture->height == scene.size.height &&
+                               scene.placeholders.empty() && !night;
+    ground_picture_ = picture_alone ? scene.picture : nullptr;
+    ground_pixels_ = picture_alone ? scene.picture->pixels.data() : nullptr;
+    if (picture_alone) {
+        ground_ = Canvas();
+        return;
+    }
+    ground_ = Canvas(scene.size.width, scene.size.height, scene.background);
+    if (scene.picture != nullptr) BlitOpaque(ground_, *scene.picture, 0, 0);
+    for (const Placeholder& placeholder : scene.placeholders) DrawPlaceholder(ground_, placeholder.at, placeholder.size, placeholder.label);
+    if (night) DimToNight(ground_);
+}
+
+bool PanelComposer::SameGauges(const std::vector<std::unique_ptr<GaugePlacement>>& placements, const PanelScene& scene) {
+    std::size_t next = 0;
+    bool same = true;
+    for (const auto& placement : placements) {
+        if (!placement->Live() || !placement->OnWindow(scene.window)) continue;
+        if (next >= shown_.size() || !shown_[next].Same(*placement)) {
+            same = false;
+            break;
+        }
+        ++next;
+    }
+    if (same && next == shown_.size()) return true;
+    shown_.clear();
+    for (const auto& placement : placements) {
+        if (!placement->Live() || !placement->OnWindow(scene.window)) continue;
+        Shown& shown = shown_.emplace_back();
+        shown.placement = placement.get();
+        shown.at = placement->at;
+        shown.size = placement->DrawnSize();
+        shown.own = placement->Size();
+        if (shown.size.width != shown.own.width || shown.size.height != shown.own.height)
+            shown.scaled = std::make_unique<ScaledPicture>(shown.own.width, shown.own.height, shown.size.width, shown.size.height);
+    }
+    return false;
+}
+
+void PanelComposer::AddChanged(PixelBox box) {
+    box = Intersection(box, {0, 0, canvas_.width, canvas_.height});
+    if (box.Empty()) return;
+    // Boxes that overlap become one, so that no pixel is composed twice.
+    for (std::size_t i = 0; i < changed_.size();) {
+        if (!changed_[i].Overlaps(box)) {
+            ++i;
+            continue;
+        }
+        box = Union(box, changed_[i]);
+        changed_.erase(changed_.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
+    }
+    changed_.push_back(box);
+}
+
+const std::vector<PixelBox>& PanelComposer::Compose(const std::vector<std::unique_ptr<GaugePlacement>>& placements, const PanelScene& scene,
+                                                    const PanelConditions& conditions) {
+    changed_.clear();
+    const bool fresh = invalid_;
+    bool everything = fresh || !(scene == scene_) || night_ != conditions.night ||
+                      (ground_picture_ != nullptr && ground_pixels_ != ground_picture_->pixels.data());
+    if (everything) {
+        scene_ = scene;
+        night_ = conditions.night;
+        LayGround(scene, conditions.night);
+    }
+    if (fresh) shown_.clear();
+    everything = !SameGauges(placements, scene) || everything;
+    for (Shown& shown : shown_) {
+        const PictureChange change = PictureChangeSince(*shown.placement, shown.revision);
+        // A gauge taken anew has no picture of its own composed yet.
+        const bool anew = fresh || shown.revision == 0;
+        shown.revision = change.revision;
+        const PixelBox box = anew ? PixelBox{0, 0, shown.own.width, shown.own.height} : change.box;
+        if (box.Empty()) continue;
+        const PixelBox reached = shown.scaled ? shown.scaled->Update(shown.placement->picture, box) : box;
+        if (!everything) AddChanged(reached.Moved(shown.at.x, shown.at.y));
+    }
+    if (everything) {
+        changed_.clear();
+        AddChanged({0, 0, canvas_.width, canvas_.height});
+    }
+    for (const PixelBox& box : changed_) ComposeBox(box);
+    invalid_ = false;
+    return changed_;
+}
+
+void PanelComposer::ComposeBox(const PixelBox& box) {
+    const std::size_t bytes = static_cast<std::size_t>(box.Width()) * sizeof(Rgb);
+    for (int y = box.top; y < box.bottom; ++y) {
+        const Rgb* ground = ground_picture_ != nullptr ? ground_picture_->Row(y) : ground_.Row(y);
+        std::memcpy(canvas_.Row(y) + box.left, ground + box.left, bytes);
+    }
+    for (const Shown& shown : shown_) {
+        const PixelBox part = Intersection(shown.Box(), box);
+        if (part.Empty()) continue;
+        const PixelBox own = part.Moved(-shown.at.x, -shown.at.y);
+        if (shown.scaled) shown.scaled->LayOver(canvas_, shown.at.x, shown.at.y, own);
+        else CopyUnclear(canvas_, shown.placement->picture, shown.at.x, shown.at.y, own);
+    }
+}
+
+Canvas PanelComposer::TakePicture() {
+    invalid_ = true;
+    return std::move(canvas_);
+}
+
+}  // namespace host
