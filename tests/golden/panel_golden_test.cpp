@@ -37,4 +37,16 @@ TEST(DefaultPanelGolden, ByDayAtNightAndWithThePowerFailed) {
         EXPECT_EQ(testing_support::GoldenMismatch(RenderDefaultPanel(c.arguments, std::string(c.name) + ".png"), c.name), "") << c.arguments;
 }
 
+// A screenshot of one gauge as the panel shows it: the altimeter's box of the
+// same frame, each pixel twice each way.
+TEST(DefaultPanelGolden, ACropAtZoomIsThatBoxOfThePanelEnlarged) {
+    if (testing_support::RegeneratingGolden()) GTEST_SKIP() << "draws nothing new";
+    const host::Canvas panel = RenderDefaultPanel("--frames 3060", "default-panel-whole.png");
+    const host::Canvas crop = RenderDefaultPanel("--frames 3060 --crop 78,12,128,128 --zoom 2", "default-panel-ralt.png");
+    ASSERT_EQ(crop.width, 256);
+    ASSERT_EQ(crop.height, 256);
+    for (int y = 0; y < crop.height; ++y)
+        for (int x = 0; x < crop.width; ++x) ASSERT_EQ(crop.At(x, y), panel.At(78 + x / 2, 12 + y / 2)) << x << "," << y;
+}
+
 }  // namespace
