@@ -17,6 +17,7 @@
 
 #include "child_process.h"
 #include "markdown_page.h"
+#include "png_reader.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -101,6 +102,32 @@ TEST(DocumentationPages, OutputBlocksFollowARunnableBlock) {
                 EXPECT_TRUE(i > 0 && page.blocks[i - 1].Runnable())
                     << file.filename() << ":" << page.blocks[i].line << ": an output block that no runnable block comes before";
     }
+}
+
+// The pictures the pages show are what tools/docs-pictures draws now.
+TEST(DocumentationPages, PicturesAreWhatTheHostDrawsNow) {
+    const fs::path committed = fs::path(GAUGE_SOURCE_DIR) / "docs" / "images";
+    const testing_support::ScratchFolder fresh("doc-pictures");
+    const auto run = testing_support::RunChild("/bin/sh", {"-ec", "GAUGE_HOST='" + std::string(GAUGE_HOST_PROGRAM) + "' '" +
+                                                                      std::string(GAUGE_SOURCE_DIR) + "/tools/docs-pictures' '" +
+                                                                      fresh.Path().string() + "'"});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(committed)) {
+        if (entry.path().extension() != ".png") continue;
+        const fs::path drawn = fresh / entry.path().filename();
+        if (!fs::exists(drawn)) {
+            ADD_FAILURE() << entry.path().filename() << " is committed but tools/docs-pictures draws it no more";
+            continue;
+        }
+        const host::Canvas want = testing_support::ReadPng(entry.path()), got = testing_support::ReadPng(drawn);
+        EXPECT_TRUE(want.width == got.width && want.height == got.height && want.pixels == got.pixels)
+            << entry.path().filename() << " differs from what the host draws now: run tools/docs-pictures, look, commit";
+        ++compared;
+    }
+    for (const auto& entry : fs::directory_iterator(fresh.Path()))
+        EXPECT_TRUE(fs::exists(committed / entry.path().filename())) << entry.path().filename() << " is drawn but not committed";
+    EXPECT_GT(compared, 0);
 }
 
 TEST(DocumentationPages, RelativeLinksLeadToFilesAndHeadings) {
