@@ -116,7 +116,7 @@ std::string PeFault(Bytes bytes) {
     const std::uint64_t machine = U16(bytes, pe_at + 4);
     const std::string what = machine == 0x14C ? "a 32-bit Windows module" : machine == 0x8664 ? "a 64-bit Windows module" : "a Windows module for machine " + Hex(machine, 4);
     if (kHostLoadsElf)
-        return "is " + what + "; this host loads the Linux build of a module. Check it with the Windows host, gauge-host.exe (under Wine: tools/wine/wine-run PREFIX gauge-host.exe run ...)";
+        return "is " + what + "; this host runs the Linux build of a module (gauge-host check reads this one as it is). Run it with the Windows host, gauge-host.exe (under Wine: tools/wine/wine-run PREFIX gauge-host.exe run ...)";
     if (machine != 0x14C) return "is " + what + "; this host loads 32-bit ones";
     if ((U16(bytes, pe_at + 22) & 0x2000) == 0) return "is a Windows program, not a library (DLL)";
     const std::uint64_t sections = U16(bytes, pe_at + 6);
