@@ -20,14 +20,16 @@ public:
             throw PeError(what_ + ": " + std::to_string(size) + " bytes at offset " + Hex(at) + " lie past its end (" + std::to_string(bytes_.size()) +
                           " bytes)");
     }
-    std::uint16_t U16(std::uint64_t at) const {
-        Need(at, 2);
-        return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
+    std::uint16_t U16(std::uint64_t offset) const {
+        Need(offset, 2);
+        const unsigned char* at = bytes_.data() + static_cast<std::size_t>(offset);
+        return static_cast<std::uint16_t>(at[0] | at[1] << 8);
     }
-    std::uint32_t U32(std::uint64_t at) const {
-        Need(at, 4);
-        return static_cast<std::uint32_t>(bytes_[at]) | static_cast<std::uint32_t>(bytes_[at + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes_[at + 2]) << 16 | static_cast<std::uint32_t>(bytes_[at + 3]) << 24;
+    std::uint32_t U32(std::uint64_t offset) const {
+        Need(offset, 4);
+        const unsigned char* at = bytes_.data() + static_cast<std::size_t>(offset);
+        return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 | static_cast<std::uint32_t>(at[2]) << 16 |
+               static_cast<std::uint32_t>(at[3]) << 24;
     }
     // UTF-16 text of `units` code units, or up to a NUL among them; what is
     // not printable ASCII shows as '?'.

@@ -47,7 +47,7 @@ std::optional<std::span<const unsigned char>> PeFile::Data(std::uint32_t rva, st
     const std::uint64_t held = std::min(section->file_size, section->Extent());
     if (within + size > held) return std::nullopt;
     // The headers made sure every section's raw data lies in the file.
-    return std::span<const unsigned char>(bytes_).subspan(section->file_offset + within, size);
+    return std::span<const unsigned char>(bytes_).subspan(static_cast<std::size_t>(section->file_offset + within), size);
 }
 
 std::span<const unsigned char> PeFile::DataOrThrow(std::uint32_t rva, std::uint32_t size) const {
@@ -66,7 +66,7 @@ std::string PeFile::TextAt(std::uint32_t rva) const {
     const std::uint64_t held = std::min(section->file_size, section->Extent());
     const std::uint64_t room = within < held ? std::min<std::uint64_t>(held - within, kMostTextLength + 1) : 0;
     const auto* begin = bytes_.data() + section->file_offset + within;
-    const void* end = room ? std::memchr(begin, 0, room) : nullptr;
+    const void* end = room ? std::memchr(begin, 0, static_cast<std::size_t>(room)) : nullptr;
     if (end == nullptr) throw PeError("text at " + Hex(rva) + " does not end within " + std::to_string(kMostTextLength) + " characters in the file");
     return std::string(reinterpret_cast<const char*>(begin), static_cast<const unsigned char*>(end) - begin);
 }
@@ -111,7 +111,7 @@ void PeFile::ReadHeaders() {
     for (std::uint16_t i = 0; i < section_count; ++i) {
         const std::uint64_t at = table + std::uint64_t{i} * 40;
         Section section;
-        const auto* name = reinterpret_cast<const char*>(&bytes_[at]);
+        const auto* name = reinterpret_cast<const char*>(bytes_.data() + static_cast<std::size_t>(at));
         section.name.assign(name, strnlen(name, 8));
         for (char& c : section.name)
             if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
@@ -135,11 +135,13 @@ void PeFile::ReadHeaders() {
             fault = error.what();
         }
     };
-    if (const auto [rva, size] = directory(kDirectoryExports); rva != 0) guarded(export_fault_, [&] { ReadExports(rva, size); });
-    if (const auto [rva, size] = directory(kDirectoryImports); rva != 0) guarded(import_fault_, [&] { ReadImports(rva); });
-    if (const auto [rva, size] = directory(kDirectoryRelocations); rva != 0) guarded(relocation_fault_, [&] { ReadRelocations(rva, size); });
+    const auto exports = directory(kDirectoryExports), imports = directory(kDirectoryImports);
+    const auto relocations = directory(kDirectoryRelocations), resources = directory(kDirectoryResources);
+    if (exports.first != 0) guarded(export_fault_, [&] { ReadExports(exports.first, exports.second); });
+    if (imports.first != 0) guarded(import_fault_, [&] { ReadImports(imports.first); });
+    if (relocations.first != 0) guarded(relocation_fault_, [&] { ReadRelocations(relocations.first, relocations.second); });
     std::sort(relocations_.begin(), relocations_.end());
-    if (const auto [rva, size] = directory(kDirectoryResources); rva != 0) guarded(resource_fault_, [&] { ReadResources(rva); });
+    if (resources.first != 0) guarded(resource_fault_, [&] { ReadResources(resources.first); });
 }
 
 void PeFile::ReadExports(std::uint32_t rva, std::uint32_t size) {
