@@ -33,7 +33,7 @@ bool PeFileSource::Read(RecordAddress at, void* into, std::size_t size) const {
     const std::uint32_t held = std::min(section->file_size, section->Extent());
     auto* out = static_cast<unsigned char*>(into);
     const std::size_t from_file = within < held ? std::min<std::size_t>(size, held - within) : 0;
-    if (from_file > 0) std::memcpy(out, file_.DataOrThrow(section->rva + within, static_cast<std::uint32_t>(from_file)).data(), from_file);
+    if (from_file > 0) std::memcpy(out, file_.DataOrThrow(section->rva + within, static_cast<std::uint32_t>(from_file), "a record").data(), from_file);
     if (size > from_file) std::memset(out + from_file, 0, size - from_file);
     return true;
 }

@@ -50,14 +50,14 @@ std::optional<std::span<const unsigned char>> PeFile::Data(std::uint32_t rva, st
     return std::span<const unsigned char>(bytes_).subspan(static_cast<std::size_t>(section->file_offset + within), size);
 }
 
-std::span<const unsigned char> PeFile::DataOrThrow(std::uint32_t rva, std::uint32_t size) const {
+std::span<const unsigned char> PeFile::DataOrThrow(std::uint32_t rva, std::uint32_t size, const std::string& what) const {
     if (const auto data = Data(rva, size)) return *data;
     const Section* section = SectionAt(rva);
-    if (section == nullptr) throw PeError("address " + Hex(rva) + " lies in no section");
-    throw PeError(std::to_string(size) + " bytes at " + Hex(rva) + " run past the data section " + section->name + " has in the file");
+    if (section == nullptr) throw PeError(what + " at " + Hex(rva) + " lies in no section of the file");
+    throw PeError(what + " (" + std::to_string(size) + " bytes at " + Hex(rva) + ") runs past the data section " + section->name + " has in the file");
 }
 
-std::uint32_t PeFile::U32At(std::uint32_t rva) const { return Bytes(DataOrThrow(rva, 4), "value").U32(0); }
+std::uint32_t PeFile::U32At(std::uint32_t rva) const { return Bytes(DataOrThrow(rva, 4, "a 32-bit value"), "a value").U32(0); }
 
 std::string PeFile::TextAt(std::uint32_t rva) const {
     const Section* section = SectionAt(rva);
@@ -79,7 +79,8 @@ const Resource* PeFile::FindResource(const ResourceKey& type, const ResourceKey&
 
 void PeFile::ReadHeaders() {
     const Bytes file(bytes_, "the file");
-    if (bytes_.size() < 2 || bytes_[0] != 'M' || bytes_[1] != 'Z') throw PeError("is not a Windows module: no MZ header");
+    if (bytes_.empty()) throw PeError("is empty");
+    if (bytes_[0] != 'M' || (bytes_.size() > 1 && bytes_[1] != 'Z')) throw PeError("is not a Windows module: no MZ header");
     if (bytes_.size() < 0x40) throw PeError(CutShort(bytes_.size(), 0x40, "the MZ header"));
     const std::uint64_t pe = file.U32(0x3C);
     if (pe + 24 > bytes_.size()) throw PeError(CutShort(bytes_.size(), pe + 24, "the PE header"));
@@ -145,14 +146,14 @@ void PeFile::ReadHeaders() {
 }
 
 void PeFile::ReadExports(std::uint32_t rva, std::uint32_t size) {
-    const Bytes directory(DataOrThrow(rva, 40), "the export directory");
+    const Bytes directory(DataOrThrow(rva, 40, "the export directory"), "the export directory");
     const std::uint32_t base = directory.U32(16), function_count = directory.U32(20), name_count = directory.U32(24);
     const std::uint32_t functions = directory.U32(28), names = directory.U32(32), ordinals = directory.U32(36);
     if (function_count > kMostExports || name_count > function_count)
         throw PeError("the export directory lists " + std::to_string(function_count) + " addresses and " + std::to_string(name_count) + " names");
-    const Bytes addresses(DataOrThrow(functions, function_count * 4), "the export address table");
-    const Bytes name_table(DataOrThrow(names, name_count * 4), "the export name table");
-    const Bytes ordinal_table(DataOrThrow(ordinals, name_count * 2), "the export ordinal table");
+    const Bytes addresses(DataOrThrow(functions, function_count * 4, "the export address table"), "the export address table");
+    const Bytes name_table(DataOrThrow(names, name_count * 4, "the export name table"), "the export name table");
+    const Bytes ordinal_table(DataOrThrow(ordinals, name_count * 2, "the export ordinal table"), "the export ordinal table");
     const auto forwarded = [&](std::uint32_t address) { return address >= rva && address - rva < size; };
     std::vector<bool> named(function_count, false);
     for (std::uint32_t i = 0; i < name_count; ++i) {
@@ -171,7 +172,7 @@ void PeFile::ReadExports(std::uint32_t rva, std::uint32_t size) {
 void PeFile::ReadImports(std::uint32_t rva) {
     for (int i = 0;; ++i) {
         if (i == kMostImportedLibraries) throw PeError("the import directory does not end within " + std::to_string(kMostImportedLibraries) + " libraries");
-        const Bytes descriptor(DataOrThrow(rva + 20 * static_cast<std::uint32_t>(i), 20), "an import descriptor");
+        const Bytes descriptor(DataOrThrow(rva + 20 * static_cast<std::uint32_t>(i), 20, "an import descriptor"), "an import descriptor");
         const std::uint32_t lookup = descriptor.U32(0), name = descriptor.U32(12), thunks = descriptor.U32(16);
         if (name == 0 && thunks == 0) break;
         Import import{TextAt(name), {}};
@@ -187,7 +188,7 @@ void PeFile::ReadImports(std::uint32_t rva) {
 }
 
 void PeFile::ReadRelocations(std::uint32_t rva, std::uint32_t size) {
-    const Bytes blocks(DataOrThrow(rva, size), "the base relocations");
+    const Bytes blocks(DataOrThrow(rva, size, "the base relocations"), "the base relocations");
     for (std::uint64_t at = 0; at + 8 <= size;) {
         const std::uint32_t page = blocks.U32(at), block_size = blocks.U32(at + 4);
         if (block_size < 8 || block_size % 2 != 0 || block_size > size - at)

@@ -115,8 +115,8 @@ public:
     // `size` bytes of the file's data at `rva`; nothing unless they all lie in
     // the raw data of one section.
     std::optional<std::span<const unsigned char>> Data(std::uint32_t rva, std::uint32_t size) const;
-    // The same, or PeError saying why not.
-    std::span<const unsigned char> DataOrThrow(std::uint32_t rva, std::uint32_t size) const;
+    // The same, or PeError saying why not, naming the bytes as `what`.
+    std::span<const unsigned char> DataOrThrow(std::uint32_t rva, std::uint32_t size, const std::string& what) const;
     std::uint32_t U32At(std::uint32_t rva) const;  // throws PeError
     std::string TextAt(std::uint32_t rva) const;   // NUL-terminated; throws PeError
 

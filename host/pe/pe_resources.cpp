@@ -82,7 +82,7 @@ void PeFile::ReadResources(std::uint32_t rva) {
     const std::uint32_t within = rva - section->rva;
     const std::uint32_t held = std::min(section->file_size, section->Extent());
     if (within >= held) throw PeError("the resource tree at " + Hex(rva) + " lies past the data section " + section->name + " has in the file");
-    const Bytes tree(DataOrThrow(rva, held - within), "the resource tree");
+    const Bytes tree(DataOrThrow(rva, held - within, "the resource tree"), "the resource tree");
     TreeWalk(*this, tree, resources_).Run();
 }
 
