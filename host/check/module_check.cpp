@@ -9,14 +9,6 @@
 namespace host::check {
 namespace {
 
-bool StartsAsWindowsModule(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    char opening[2] = {};
-    return in.read(opening, 2) && opening[0] == 'M' && opening[1] == 'Z';
-}
-
 CheckReport CheckWindowsModuleFile(const std::filesystem::path& path) {
     CheckReport report{.file_name = path.filename().string()};
     const CheckSink sink{[&](const Finding& finding) { report.findings.push_back(finding); },
@@ -35,6 +27,14 @@ CheckReport CheckWindowsModuleFile(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+bool IsWindowsModuleFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream in(path, std::ios::binary);
+    char opening[2] = {};
+    return in.read(opening, 2) && opening[0] == 'M' && opening[1] == 'Z';
+}
 
 int CheckReport::Faults() const {
     int faults = 0;
@@ -70,7 +70,7 @@ void CheckRecords(CheckContext& context, RecordAddress linkage, RecordAddress im
 }
 
 CheckReport CheckModule(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
-    if (StartsAsWindowsModule(path)) return CheckWindowsModuleFile(path);
+    if (IsWindowsModuleFile(path)) return CheckWindowsModuleFile(path);
 #if defined(_WIN32)
     (void)timeout;
     CheckReport report{.file_name = path.filename().string()};

@@ -37,6 +37,9 @@ struct CheckSink {
 // modules alone.
 CheckReport CheckModule(const std::filesystem::path& path, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// Whether the file begins as a Windows module (MZ) does.
+bool IsWindowsModuleFile(const std::filesystem::path& path);
+
 // A Windows module file's bytes, read as data; `file_name` begins every finding.
 void CheckWindowsModule(const std::string& file_name, std::vector<unsigned char> bytes, const CheckSink& sink, CheckCounts& counts);
 

@@ -57,11 +57,7 @@ void PrintReport(const check::CheckReport& report) {
               << Count(counts.mouse_records, "mouse record", "mouse records") << ", " << Count(counts.bitmaps, "bitmap", "bitmaps") << " read)\n";
 }
 
-#if defined(_WIN32)
-void Sweep(const std::filesystem::path&, const std::string&) {
-    std::cout << "sweep: not drawn, the sweep loads a Linux module, in the Linux build of gauge-host\n";
-}
-#else
+#if !defined(_WIN32)
 void Sweep(const std::filesystem::path& module, const std::string& file) {
     const check::NeedleSweep sweep = check::SweepNeedles(module);
     if (sweep.needles.empty()) {
@@ -108,6 +104,13 @@ int CheckCommand(const Arguments& args) {
     if (!sweep_file.empty() && modules.size() != 1) throw UsageError{"--sweep takes one module"};
 
     const ModuleFinder finder = FinderFor(common);
+    // The sweep loads the module to draw its needles, which only the Linux build of one allows.
+    constexpr const char* kSweepsLinuxModules = "--sweep draws the needles of a Linux module, which it loads; give it the Linux build of the module";
+#if defined(_WIN32)
+    if (!sweep_file.empty()) throw UsageError{kSweepsLinuxModules};
+#else
+    if (!sweep_file.empty() && check::IsWindowsModuleFile(finder.Find(modules.front(), "."))) throw UsageError{kSweepsLinuxModules};
+#endif
     const auto timeout = std::chrono::milliseconds(static_cast<long long>(timeout_seconds * 1000));
     bool clean = true;
     for (const std::string& name : modules) {
@@ -118,7 +121,9 @@ int CheckCommand(const Arguments& args) {
             if (report.Faults() != 0) {
                 std::cout << "sweep: not drawn, the module has findings\n";
             } else {
+#if !defined(_WIN32)
                 Sweep(finder.Find(name, "."), sweep_file);
+#endif
             }
         }
     }
