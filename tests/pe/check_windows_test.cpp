@@ -194,6 +194,8 @@ const std::vector<Damage>& Damages() {
          "pe-exports", "exports neither Linkage nor ImportTable"},
         {"resource_tree_damaged", "Gear.gau", [](ModuleBytes& m) { m.Put16(m.Offset(m.U32(m.Directory(2))) + 14, 0xFFFF); }, "pe-resources",
          "the resource tree"},
+        {"resource_tree_that_loops", "Gear.gau", [](ModuleBytes& m) { m.Put32(m.Offset(m.U32(m.Directory(2))) + 20, 0x80000000); }, "pe-resources",
+         "is a directory where the tree has a resource's data entry"},
         {"mouse_record_of_a_wild_kind", "Gear.gau",
          [](ModuleBytes& m) { m.Put32(m.Offset(MouseListAddress("Gear.gau") - m.File().ImageBase()) + 44, 9); }, "mouse-kind",
          "mouse list[2]: is of kind 9"},
