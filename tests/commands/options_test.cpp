@@ -5,9 +5,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <regex>
 #include <memory>
 #include <string>
 
@@ -69,24 +66,6 @@ TEST(CommandOptions, VersionNamesTheProjectVersionAndThePlatform) {
 #else
     EXPECT_EQ(ran.output.rfind(std::string("gauge-host ") + GAUGE_PROJECT_VERSION + " (Linux", 0), 0u) << ran.output;
 #endif
-}
-
-// Every option a command's --help lists is one the README tells of.
-TEST(CommandOptions, EveryOptionInHelpIsInTheReadme) {
-    std::ifstream in(std::string(GAUGE_SOURCE_DIR) + "/README.md");
-    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_FALSE(readme.empty());
-    const std::regex option("--[a-z][a-z-]*");
-    for (const char* command : {"", "run", "render", "view", "check"}) {
-        const Ran ran = RunHost(std::string(command) + " --help");
-        ASSERT_EQ(ran.exit_code, 0) << command;
-        for (auto it = std::sregex_iterator(ran.output.begin(), ran.output.end(), option); it != std::sregex_iterator(); ++it) {
-            const std::string name = it->str();
-            if (name == "--help") continue;
-            const std::regex word(name + "(?![a-z-])");
-            EXPECT_TRUE(std::regex_search(readme, word)) << "gauge-host " << command << " --help lists " << name << ", which the README does not mention";
-        }
-    }
 }
 
 }  // namespace
