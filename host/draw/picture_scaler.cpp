@@ -89,13 +89,113 @@ PixelBox ScaledPicture::Update(const Canvas& source, PixelBox changed) {
     const auto [tx0, tx1] = columns_.TargetsOf(changed.left, changed.right);
     const auto [ty0, ty1] = rows_.TargetsOf(changed.top, changed.bottom);
     if (tx0 >= tx1 || ty0 >= ty1) return {};
+    // Across first, one source row at a time, then down: weighing is linear, so the two passes give the area's sums.
+    if (columns_.Unit() * 255 <= 0xFFFF) ResizeInLanes(source, tx0, tx1, ty0, ty1);
+    else ResizeByChannel(source, tx0, tx1, ty0, ty1);
+    return {tx0, ty0, tx1, ty1};
+}
+
+void ScaledPicture::Store(std::size_t at, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t cover) {
+    const std::uint32_t half = unit_ / 2;
+    if (cover == 0) {
+        colour_[at] = kClear;
+    } else if (cover == unit_) {
+        colour_[at] = Divide(red + half) << 16 | Divide(green + half) << 8 | Divide(blue + half);
+    } else {
+        colour_[at] = kPartialPixel;
+        partial_[at] = {.red = red + half, .green = green + half, .blue = blue + half, .rest = unit_ - cover};
+    }
+}
+
+namespace {
+
+// A source pixel in four 16-bit lanes: cover (1, or 0 for clear), red, green, blue. A weight times it
+// multiplies every lane at once, and no lane carries into the next while the sums stay below 2^16.
+inline std::uint64_t InLanes(Rgb pixel) {
+    if (IsClear(pixel)) return 0;
+    return std::uint64_t{1} << 48 | std::uint64_t{pixel & 0xFF0000} << 16 | std::uint64_t{pixel & 0xFF00} << 8 | (pixel & 0xFF);
+}
+
+constexpr std::uint64_t kEveryOtherLane = 0x0000FFFF0000FFFF;
+
+}  // namespace
+
+void ScaledPicture::ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty0, int ty1) {
+    const auto [sy0, sy1] = rows_.SourcesOf(ty0, ty1);
+    const auto [sx0, sx1] = columns_.SourcesOf(tx0, tx1);
+    const auto columns = static_cast<std::size_t>(tx1 - tx0);
+    lanes_.resize(static_cast<std::size_t>(sy1 - sy0) * columns);
+    inked_.resize(static_cast<std::size_t>(sy1 - sy0));
+    const int column_taps = columns_.Taps();
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const Rgb* from = source.Row(sy);
+        std::uint64_t* sums = lanes_.data() + static_cast<std::size_t>(sy - sy0) * columns;
+        // Only the columns between the row's first and last pixel that is not clear take anything.
+        int first = sx0, last = sx1 - 1;
+        while (first <= last && IsClear(from[first])) ++first;
+        while (last >= first && IsClear(from[last])) --last;
+        auto& inked = inked_[static_cast<std::size_t>(sy - sy0)];
+        if (first > last) {
+            inked = {0, 0};
+            continue;
+        }
+        auto [ta, tb] = columns_.TargetsOf(first, last + 1);
+        ta = std::max(ta, tx0), tb = std::min(tb, tx1);
+        inked = {ta - tx0, tb - tx0};
+        std::fill(sums, sums + (ta - tx0), 0);
+        std::fill(sums + (tb - tx0), sums + columns, 0);
+        for (int tx = ta; tx < tb; ++tx) {
+            const Rgb* taps = from + columns_.First(tx);
+            const std::uint32_t* weights = columns_.Weights(tx);
+            std::uint64_t sum = 0;
+            for (int k = 0; k < column_taps; ++k) sum += weights[k] * InLanes(taps[k]);
+            sums[tx - tx0] = sum;
+        }
+    }
+    // Down: two channels to a word, in 32-bit lanes.
+    const int row_taps = rows_.Taps();
+    const std::uint64_t* rows[64];
+    std::uint64_t row_weights[64];
+    for (int ty = ty0; ty < ty1; ++ty) {
+        const std::uint32_t* weights = rows_.Weights(ty);
+        int taken = 0, inked_first = static_cast<int>(columns), inked_end = 0;
+        for (int k = 0; k < row_taps; ++k) {
+            const auto r = static_cast<std::size_t>(rows_.First(ty) + k - sy0);
+            if (weights[k] == 0 || inked_[r].first >= inked_[r].second) continue;
+            inked_first = std::min(inked_first, inked_[r].first), inked_end = std::max(inked_end, inked_[r].second);
+            if (taken < 64) rows[taken] = lanes_.data() + r * columns, row_weights[taken] = weights[k];
+            ++taken;
+        }
+        Rgb* colours = colour_.data() + Index(tx0, ty);
+        if (taken > 64) {
+            // More rows to a pixel than kept at hand: a reduction of more than 64 times.
+            ResizeByChannel(source, tx0, tx1, ty, ty + 1);
+            continue;
+        }
+        std::fill(colours, colours + inked_first, kClear);
+        if (inked_end > inked_first) std::fill(colours + inked_end, colours + columns, kClear);
+        for (int i = inked_first; i < inked_end; ++i) {
+            std::uint64_t even = 0, odd = 0;  // red and blue; cover and green
+            for (int k = 0; k < taken; ++k) {
+                const std::uint64_t sum = rows[k][i];
+                even += row_weights[k] * (sum & kEveryOtherLane);
+                odd += row_weights[k] * ((sum >> 16) & kEveryOtherLane);
+            }
+            const auto cover = static_cast<std::uint32_t>(odd >> 32);
+            if (cover == 0) {
+                colours[i] = kClear;
+                continue;
+            }
+            Store(Index(tx0 + i, ty), static_cast<std::uint32_t>(even >> 32), static_cast<std::uint32_t>(odd), static_cast<std::uint32_t>(even), cover);
+        }
+    }
+}
+
+void ScaledPicture::ResizeByChannel(const Canvas& source, int tx0, int tx1, int ty0, int ty1) {
     const auto [sy0, sy1] = rows_.SourcesOf(ty0, ty1);
     const int columns = tx1 - tx0;
     const std::size_t row_length = static_cast<std::size_t>(columns) * 4;
     across_.resize(static_cast<std::size_t>(sy1 - sy0) * row_length);
-
-    // Across first, one source row at a time, then down: weighing is linear,
-    // so the two passes give the area's sums.
     const int column_taps = columns_.Taps();
     for (int sy = sy0; sy < sy1; ++sy) {
         const Rgb* from = source.Row(sy);
@@ -112,7 +212,6 @@ PixelBox ScaledPicture::Update(const Canvas& source, PixelBox changed) {
         }
     }
     const int row_taps = rows_.Taps();
-    const std::uint32_t half = unit_ / 2;
     for (int ty = ty0; ty < ty1; ++ty) {
         const std::uint32_t* weights = rows_.Weights(ty);
         const std::uint32_t* first_row = across_.data() + static_cast<std::size_t>(rows_.First(ty) - sy0) * row_length;
@@ -122,18 +221,9 @@ PixelBox ScaledPicture::Update(const Canvas& source, PixelBox changed) {
                 const std::uint32_t* sums = first_row + static_cast<std::size_t>(k) * row_length + static_cast<std::size_t>(i) * 4;
                 red += weights[k] * sums[0], green += weights[k] * sums[1], blue += weights[k] * sums[2], cover += weights[k] * sums[3];
             }
-            const std::size_t at = Index(tx0 + i, ty);
-            if (cover == 0) {
-                colour_[at] = kClear;
-            } else if (cover == unit_) {
-                colour_[at] = Divide(red + half) << 16 | Divide(green + half) << 8 | Divide(blue + half);
-            } else {
-                colour_[at] = kPartialPixel;
-                partial_[at] = {.red = red + half, .green = green + half, .blue = blue + half, .rest = unit_ - cover};
-            }
+            Store(Index(tx0 + i, ty), red, green, blue, cover);
         }
     }
-    return {tx0, ty0, tx1, ty1};
 }
 
 double ScaledPicture::Cover(int x, int y) const {
@@ -151,19 +241,23 @@ void ScaledPicture::LayOver(Canvas& target, int left, int top, PixelBox box) con
                              clamp(static_cast<long long>(target.width) - left, Width()), clamp(static_cast<long long>(target.height) - top, Height())});
     if (box.Empty()) return;
     for (int y = box.top; y < box.bottom; ++y) {
-        Rgb* to = target.Row(top + y) + left;
-        const Rgb* colours = colour_.data() + Index(0, y);
-        for (int x = box.left; x < box.right; ++x) {
-            const Rgb colour = colours[x];
-            if (IsClear(colour)) continue;
-            if (colour != kPartialPixel) {
-                to[x] = colour;
-                continue;
-            }
-            const Partial& p = partial_[Index(x, y)];
-            const Rgb below = to[x];
-            to[x] = Divide(p.red + p.rest * ((below >> 16) & 0xFF)) << 16 | Divide(p.green + p.rest * ((below >> 8) & 0xFF)) << 8 |
-                    Divide(p.blue + p.rest * (below & 0xFF));
+        Rgb* row = target.Row(top + y) + (left + box.left);
+        LayRow(row, row, y, box.left, box.right);
+    }
+}
+
+void ScaledPicture::LayRow(const Rgb* below, Rgb* out, int y, int first, int end) const {
+    const Rgb* colours = colour_.data() + Index(first, y);
+    const Partial* partial = partial_.data() + Index(first, y);
+    for (int i = 0; i < end - first; ++i) {
+        const Rgb colour = colours[i];
+        if (colour == kPartialPixel) {
+            const Partial& p = partial[i];
+            const Rgb under = below[i];
+            out[i] = Divide(p.red + p.rest * ((under >> 16) & 0xFF)) << 16 | Divide(p.green + p.rest * ((under >> 8) & 0xFF)) << 8 |
+                     Divide(p.blue + p.rest * (under & 0xFF));
+        } else {
+            out[i] = IsClear(colour) ? below[i] : colour;
         }
     }
 }

@@ -74,6 +74,9 @@ public:
     // pixel that covers all replaces what is there, one that covers nothing
     // leaves it exactly as it was, one between blends the two by its cover.
     void LayOver(Canvas& target, int left, int top, PixelBox box) const;
+    // Row y of the picture, columns first up to end, over `below` into `out`;
+    // both point at the pixel of column `first`, and may be the same.
+    void LayRow(const Rgb* below, Rgb* out, int y, int first, int end) const;
 
 private:
     // A pixel that covers in part: its colour sums with half the unit added, and the unit less its cover.
@@ -81,6 +84,10 @@ private:
         std::uint32_t red = 0, green = 0, blue = 0, rest = 0;
     };
     std::uint32_t Divide(std::uint32_t n) const;
+    // The two passes: in 16-bit lanes of a 64-bit word, four channels at once, while a row's sums fit them; else one channel at a time.
+    void ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty0, int ty1);
+    void ResizeByChannel(const Canvas& source, int tx0, int tx1, int ty0, int ty1);
+    void Store(std::size_t at, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t cover);
     std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x); }
 
     ScaleAxis columns_, rows_;
@@ -92,6 +99,8 @@ private:
     std::vector<Rgb> colour_;       // kClear where it covers nothing, kPartialPixel where it covers in part, else the colour
     std::vector<Partial> partial_;  // what a pixel that covers in part blends with
     std::vector<std::uint32_t> across_;  // room for the sums across of the source rows one update reads
+    std::vector<std::uint64_t> lanes_;   // the same in lanes
+    std::vector<std::pair<int, int>> inked_;  // of each such row, the target columns whose sums are not all 0
 };
 
 // A whole picture resized, as ScaledPicture::Update does it.
