@@ -1,5 +1,6 @@
 #include "panel_composer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "blit.h"
@@ -48,6 +49,8 @@ bool PanelComposer::SameGauges(const std::vector<std::unique_ptr<GaugePlacement>
         ++next;
     }
     if (same && next == shown_.size()) return true;
+    // Taken anew; a scaled picture of the same gauge at the same sizes is kept, its weights with it.
+    std::vector<Shown> before = std::move(shown_);
     shown_.clear();
     for (const auto& placement : placements) {
         if (!placement->Live() || !placement->OnWindow(scene.window)) continue;
@@ -56,8 +59,12 @@ bool PanelComposer::SameGauges(const std::vector<std::unique_ptr<GaugePlacement>
         shown.at = placement->at;
         shown.size = placement->DrawnSize();
         shown.own = placement->Size();
-        if (shown.size.width != shown.own.width || shown.size.height != shown.own.height)
-            shown.scaled = std::make_unique<ScaledPicture>(shown.own.width, shown.own.height, shown.size.width, shown.size.height);
+        if (shown.size.width == shown.own.width && shown.size.height == shown.own.height) continue;
+        for (Shown& old : before)
+            if (old.placement == shown.placement && old.scaled && old.scaled->Width() == shown.size.width && old.scaled->Height() == shown.size.height &&
+                old.scaled->SourceWidth() == shown.own.width && old.scaled->SourceHeight() == shown.own.height)
+                shown.scaled = std::move(old.scaled);
+        if (!shown.scaled) shown.scaled = std::make_unique<ScaledPicture>(shown.own.width, shown.own.height, shown.size.width, shown.size.height);
     }
     return false;
 }
@@ -89,7 +96,6 @@ const std::vector<PixelBox>& PanelComposer::Compose(const std::vector<std::uniqu
         night_ = conditions.night;
         LayGround(scene, conditions.night);
     }
-    if (fresh) shown_.clear();
     everything = !SameGauges(placements, scene) || everything;
     for (Shown& shown : shown_) {
         const PictureChange change = PictureChangeSince(*shown.placement, shown.revision);
@@ -111,17 +117,55 @@ const std::vector<PixelBox>& PanelComposer::Compose(const std::vector<std::uniqu
 }
 
 void PanelComposer::ComposeBox(const PixelBox& box) {
+    // The gauges that lie in the box, in placing order.
+    lying_.clear();
+    for (const Shown& shown : shown_)
+        if (shown.Box().Overlaps(box)) lying_.push_back(&shown);
+    bool apart = true;
+    for (std::size_t i = 0; i < lying_.size() && apart; ++i)
+        for (std::size_t j = i + 1; j < lying_.size() && apart; ++j) apart = !Intersection(lying_[i]->Box(), box).Overlaps(lying_[j]->Box());
+    if (apart) return ComposeApart(box);
+
+    // One over the other: the ground, then each gauge in turn.
     const std::size_t bytes = static_cast<std::size_t>(box.Width()) * sizeof(Rgb);
-    for (int y = box.top; y < box.bottom; ++y) {
-        const Rgb* ground = ground_picture_ != nullptr ? ground_picture_->Row(y) : ground_.Row(y);
-        std::memcpy(canvas_.Row(y) + box.left, ground + box.left, bytes);
+    for (int y = box.top; y < box.bottom; ++y) std::memcpy(canvas_.Row(y) + box.left, GroundRow(y) + box.left, bytes);
+    for (const Shown* shown : lying_) {
+        const PixelBox own = Intersection(shown->Box(), box).Moved(-shown->at.x, -shown->at.y);
+        if (shown->scaled) shown->scaled->LayOver(canvas_, shown->at.x, shown->at.y, own);
+        else CopyUnclear(canvas_, shown->placement->picture, shown->at.x, shown->at.y, own);
     }
-    for (const Shown& shown : shown_) {
-        const PixelBox part = Intersection(shown.Box(), box);
-        if (part.Empty()) continue;
-        const PixelBox own = part.Moved(-shown.at.x, -shown.at.y);
-        if (shown.scaled) shown.scaled->LayOver(canvas_, shown.at.x, shown.at.y, own);
-        else CopyUnclear(canvas_, shown.placement->picture, shown.at.x, shown.at.y, own);
+}
+
+// Where no gauge lies over another, each pixel is written once: the ground,
+// or a gauge's pixel over the ground, row by row from left to right.
+void PanelComposer::ComposeApart(const PixelBox& box) {
+    std::sort(lying_.begin(), lying_.end(), [](const Shown* a, const Shown* b) { return a->at.y < b->at.y; });
+    std::size_t next = 0;
+    crossing_.clear();
+    for (int y = box.top; y < box.bottom; ++y) {
+        std::erase_if(crossing_, [y](const Shown* shown) { return shown->at.y + shown->size.height <= y; });
+        for (; next < lying_.size() && lying_[next]->at.y <= y; ++next) {
+            if (lying_[next]->at.y + lying_[next]->size.height <= y) continue;
+            const auto at = std::upper_bound(crossing_.begin(), crossing_.end(), lying_[next],
+                                             [](const Shown* a, const Shown* b) { return a->at.x < b->at.x; });
+            crossing_.insert(at, lying_[next]);
+        }
+        const Rgb* ground = GroundRow(y);
+        Rgb* out = canvas_.Row(y);
+        int x = box.left;
+        for (const Shown* shown : crossing_) {
+            const int first = std::max(shown->at.x, box.left), end = std::min(shown->at.x + shown->size.width, box.right);
+            if (first > x) std::memcpy(out + x, ground + x, static_cast<std::size_t>(first - x) * sizeof(Rgb));
+            const int gauge_y = y - shown->at.y;
+            if (shown->scaled) {
+                shown->scaled->LayRow(ground + first, out + first, gauge_y, first - shown->at.x, end - shown->at.x);
+            } else {
+                const Rgb* from = shown->placement->picture.Row(gauge_y) + (first - shown->at.x);
+                for (int i = 0; i < end - first; ++i) out[first + i] = IsClear(from[i]) ? ground[first + i] : from[i];
+            }
+            x = end;
+        }
+        if (box.right > x) std::memcpy(out + x, ground + x, static_cast<std::size_t>(box.right - x) * sizeof(Rgb));
     }
 }
 

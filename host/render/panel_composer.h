@@ -57,6 +57,8 @@ private:
     bool SameGauges(const std::vector<std::unique_ptr<GaugePlacement>>& placements, const PanelScene& scene);
     void AddChanged(PixelBox box);
     void ComposeBox(const PixelBox& box);
+    void ComposeApart(const PixelBox& box);
+    const Rgb* GroundRow(int y) const { return ground_picture_ != nullptr ? ground_picture_->Row(y) : ground_.Row(y); }
 
     Canvas canvas_;
     Canvas ground_;                     // the scene without its gauges, when it is not the scene's picture as it stands
@@ -67,6 +69,7 @@ private:
     bool invalid_ = true;
     std::vector<Shown> shown_;
     std::vector<PixelBox> changed_;
+    std::vector<const Shown*> lying_, crossing_;  // room for the gauges in a box, and those a row of it crosses
 };
 
 }  // namespace host
