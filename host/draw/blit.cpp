@@ -111,4 +111,12 @@ void CopyUnclear(Canvas& target, const Canvas& source, int left, int top, PixelB
     }
 }
 
+void UnclearOver(const Rgb* picture, const Rgb* below, Rgb* out, int count) {
+    // Both read whatever the pixel: a select the compiler does many pixels at once.
+    for (int i = 0; i < count; ++i) {
+        const Rgb own = picture[i], under = below[i];
+        out[i] = IsClear(own) ? under : own;
+    }
+}
+
 }  // namespace host

@@ -43,5 +43,7 @@ void CopyCanvas(Canvas& target, const Canvas& source, int left, int top);
 void CopyUnclear(Canvas& target, const Canvas& source, int left, int top);
 // The same for the part `part` of the source (its own coordinates) alone.
 void CopyUnclear(Canvas& target, const Canvas& source, int left, int top, PixelBox part);
+// `count` pixels of a row: each of `picture` that is not clear, else the one of `below`, into `out`.
+void UnclearOver(const Rgb* picture, const Rgb* below, Rgb* out, int count);
 
 }  // namespace host

@@ -7,7 +7,8 @@
 namespace host {
 namespace {
 
-// Marks a scaled pixel that covers what lies below in part. No colour has bits above its lowest 24, nor is it kClear.
+// Marks a scaled pixel that covers what lies below in part. No colour has bits above its lowest 24, nor is it kClear:
+// both marks lie above every colour.
 constexpr Rgb kPartialPixel = 0xFE000000;
 
 // A source pixel's share of the sums: clear adds nothing, any other pixel its colour and a cover of one.
@@ -67,6 +68,7 @@ ScaledPicture::ScaledPicture(int source_width, int source_height, int width, int
     : columns_(source_width, width), rows_(source_height, height), unit_(columns_.Unit() * rows_.Unit()) {
     colour_.assign(static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()), kClear);
     partial_.resize(colour_.size());
+    partial_marks_.assign((colour_.size() + 63) / 64, 0);
     // Every numerator lies below 256 units (255 of colour and half a unit of
     // rounding), so below 2^(bits + 8). A reciprocal rounded up, with the
     // shift its error needs, divides every such number exactly while the
@@ -104,6 +106,17 @@ void ScaledPicture::Store(std::size_t at, std::uint32_t red, std::uint32_t green
     } else {
         colour_[at] = kPartialPixel;
         partial_[at] = {.red = red + half, .green = green + half, .blue = blue + half, .rest = unit_ - cover};
+        partial_marks_[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+}
+
+void ScaledPicture::Unmark(std::size_t first, std::size_t end) {
+    // A word at a time, keeping in the first the bits before `first` and in the last those from `end` on.
+    for (std::size_t word = first / 64; word * 64 < end; ++word) {
+        std::uint64_t kept = 0;
+        if (word == first / 64) kept = ~(~std::uint64_t{0} << (first % 64));
+        if ((word + 1) * 64 > end) kept |= ~std::uint64_t{0} << (end % 64);
+        partial_marks_[word] &= kept;
     }
 }
 
@@ -112,44 +125,74 @@ namespace {
 // A source pixel in four 16-bit lanes: cover (1, or 0 for clear), red, green, blue. A weight times it
 // multiplies every lane at once, and no lane carries into the next while the sums stay below 2^16.
 inline std::uint64_t InLanes(Rgb pixel) {
-    if (IsClear(pixel)) return 0;
-    return std::uint64_t{1} << 48 | std::uint64_t{pixel & 0xFF0000} << 16 | std::uint64_t{pixel & 0xFF00} << 8 | (pixel & 0xFF);
+    const std::uint64_t lanes = std::uint64_t{1} << 48 | std::uint64_t{pixel & 0xFF0000} << 16 | std::uint64_t{pixel & 0xFF00} << 8 | (pixel & 0xFF);
+    return IsClear(pixel) ? 0 : lanes;  // a select: which pixels are clear follows no pattern a branch could guess
+}
+
+// The first and last pixel of [first, end) that is not clear, as [first, end); empty if all are. A block
+// of eight is all clear when the AND of its pixels is: whole blocks are passed at once.
+std::pair<int, int> InkedSpan(const Rgb* row, int first, int end) {
+    constexpr int kBlock = 8;
+    const auto all_clear = [row](int at) {
+        Rgb all = kClear;
+        for (int k = 0; k < kBlock; ++k) all &= row[at + k];
+        return IsClear(all);
+    };
+    while (end - first >= kBlock && all_clear(first)) first += kBlock;
+    while (first < end && IsClear(row[first])) ++first;
+    while (end - first >= kBlock && all_clear(end - kBlock)) end -= kBlock;
+    while (end > first && IsClear(row[end - 1])) --end;
+    return {first, end};
 }
 
 constexpr std::uint64_t kEveryOtherLane = 0x0000FFFF0000FFFF;
 
 }  // namespace
 
+// Target pixels [first, end) of a row, from the row's pixels in lanes: `taps` weights each, or the axis's many when 0.
+template <int kTaps>
+void ScaledPicture::SumAcross(std::uint64_t* sums, int first, int end) const {
+    const int taps = kTaps > 0 ? kTaps : columns_.Taps();
+    for (int tx = first; tx < end; ++tx) {
+        const std::uint64_t* lanes = row_lanes_.data() + columns_.First(tx);
+        const std::uint32_t* weights = columns_.Weights(tx);
+        std::uint64_t sum = 0;
+        for (int k = 0; k < taps; ++k) sum += weights[k] * lanes[k];
+        sums[tx] = sum;
+    }
+}
+
 void ScaledPicture::ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty0, int ty1) {
     const auto [sy0, sy1] = rows_.SourcesOf(ty0, ty1);
     const auto [sx0, sx1] = columns_.SourcesOf(tx0, tx1);
     const auto columns = static_cast<std::size_t>(tx1 - tx0);
     lanes_.resize(static_cast<std::size_t>(sy1 - sy0) * columns);
+    row_lanes_.resize(static_cast<std::size_t>(SourceWidth()));
     inked_.resize(static_cast<std::size_t>(sy1 - sy0));
     const int column_taps = columns_.Taps();
     for (int sy = sy0; sy < sy1; ++sy) {
         const Rgb* from = source.Row(sy);
         std::uint64_t* sums = lanes_.data() + static_cast<std::size_t>(sy - sy0) * columns;
         // Only the columns between the row's first and last pixel that is not clear take anything.
-        int first = sx0, last = sx1 - 1;
-        while (first <= last && IsClear(from[first])) ++first;
-        while (last >= first && IsClear(from[last])) --last;
+        const auto [first, end] = InkedSpan(from, sx0, sx1);
         auto& inked = inked_[static_cast<std::size_t>(sy - sy0)];
-        if (first > last) {
+        if (first >= end) {
             inked = {0, 0};
             continue;
         }
-        auto [ta, tb] = columns_.TargetsOf(first, last + 1);
+        auto [ta, tb] = columns_.TargetsOf(first, end);
         ta = std::max(ta, tx0), tb = std::min(tb, tx1);
         inked = {ta - tx0, tb - tx0};
         std::fill(sums, sums + (ta - tx0), 0);
         std::fill(sums + (tb - tx0), sums + columns, 0);
-        for (int tx = ta; tx < tb; ++tx) {
-            const Rgb* taps = from + columns_.First(tx);
-            const std::uint32_t* weights = columns_.Weights(tx);
-            std::uint64_t sum = 0;
-            for (int k = 0; k < column_taps; ++k) sum += weights[k] * InLanes(taps[k]);
-            sums[tx - tx0] = sum;
+        // Each source pixel into lanes once, then weighed for every target pixel that takes it.
+        const int taken_first = columns_.First(ta), taken_end = columns_.First(tb - 1) + column_taps;
+        for (int sx = taken_first; sx < taken_end; ++sx) row_lanes_[static_cast<std::size_t>(sx)] = InLanes(from[sx]);
+        switch (column_taps) {
+            case 1: SumAcross<1>(sums - tx0, ta, tb); break;
+            case 2: SumAcross<2>(sums - tx0, ta, tb); break;
+            case 3: SumAcross<3>(sums - tx0, ta, tb); break;
+            default: SumAcross<0>(sums - tx0, ta, tb); break;
         }
     }
     // Down: two channels to a word, in 32-bit lanes.
@@ -172,6 +215,7 @@ void ScaledPicture::ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty
             ResizeByChannel(source, tx0, tx1, ty, ty + 1);
             continue;
         }
+        Unmark(Index(tx0, ty), Index(tx1, ty));
         std::fill(colours, colours + inked_first, kClear);
         if (inked_end > inked_first) std::fill(colours + inked_end, colours + columns, kClear);
         for (int i = inked_first; i < inked_end; ++i) {
@@ -215,6 +259,7 @@ void ScaledPicture::ResizeByChannel(const Canvas& source, int tx0, int tx1, int 
     for (int ty = ty0; ty < ty1; ++ty) {
         const std::uint32_t* weights = rows_.Weights(ty);
         const std::uint32_t* first_row = across_.data() + static_cast<std::size_t>(rows_.First(ty) - sy0) * row_length;
+        Unmark(Index(tx0, ty), Index(tx1, ty));
         for (int i = 0; i < columns; ++i) {
             std::uint32_t red = 0, green = 0, blue = 0, cover = 0;
             for (int k = 0; k < row_taps; ++k) {
@@ -247,17 +292,25 @@ void ScaledPicture::LayOver(Canvas& target, int left, int top, PixelBox box) con
 }
 
 void ScaledPicture::LayRow(const Rgb* below, Rgb* out, int y, int first, int end) const {
+    // First every pixel that covers all or nothing, many at a time: a mark (clear, or partial) keeps what
+    // was below, which the pixels that cover in part then blend with, found by their marks.
     const Rgb* colours = colour_.data() + Index(first, y);
-    const Partial* partial = partial_.data() + Index(first, y);
     for (int i = 0; i < end - first; ++i) {
-        const Rgb colour = colours[i];
-        if (colour == kPartialPixel) {
-            const Partial& p = partial[i];
+        const Rgb colour = colours[i], under = below[i];
+        out[i] = colour > 0xFFFFFF ? under : colour;
+    }
+    const std::size_t begin = Index(first, y), stop = Index(end, y);
+    for (std::size_t word = begin / 64; word * 64 < stop; ++word) {
+        std::uint64_t marks = partial_marks_[word];
+        if (word == begin / 64) marks &= ~std::uint64_t{0} << (begin % 64);
+        if ((word + 1) * 64 > stop) marks &= (std::uint64_t{1} << (stop % 64)) - 1;
+        for (; marks != 0; marks &= marks - 1) {
+            const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+            const std::size_t i = at - begin;
+            const Partial& p = partial_[at];
             const Rgb under = below[i];
             out[i] = Divide(p.red + p.rest * ((under >> 16) & 0xFF)) << 16 | Divide(p.green + p.rest * ((under >> 8) & 0xFF)) << 8 |
                      Divide(p.blue + p.rest * (under & 0xFF));
-        } else {
-            out[i] = IsClear(colour) ? below[i] : colour;
         }
     }
 }

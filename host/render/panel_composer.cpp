@@ -160,8 +160,7 @@ void PanelComposer::ComposeApart(const PixelBox& box) {
             if (shown->scaled) {
                 shown->scaled->LayRow(ground + first, out + first, gauge_y, first - shown->at.x, end - shown->at.x);
             } else {
-                const Rgb* from = shown->placement->picture.Row(gauge_y) + (first - shown->at.x);
-                for (int i = 0; i < end - first; ++i) out[first + i] = IsClear(from[i]) ? ground[first + i] : from[i];
+                UnclearOver(shown->placement->picture.Row(gauge_y) + (first - shown->at.x), ground + first, out + first, end - first);
             }
             x = end;
         }
