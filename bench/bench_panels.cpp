@@ -89,7 +89,12 @@ BenchPanel::BenchPanel(const fs::path& panel_file) : file(host::ReadPanelFile(pa
 
 std::size_t BenchPanel::GaugePixels() const {
     std::size_t pixels = 0;
-    for (const host::GaugePlacement* gauge : gauges) pixels += gauge->picture.pixels.size();
+    for (const host::GaugePlacement* gauge : gauges) {
+        pixels += gauge->picture.pixels.size();
+        const gauge::PixelSize drawn = gauge->DrawnSize();
+        if (drawn.width != gauge->picture.width || drawn.height != gauge->picture.height)
+            pixels += static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height);
+    }
     return pixels;
 }
 
@@ -138,10 +143,14 @@ fs::path WriteManyGaugePanel(const fs::path& folder, int count) {
         placed.push_back({module, 0, 0, width, height});
         area += static_cast<long long>(width + kGap) * (height + kGap);
     }
-    // In rows, left to right, as wide as a square panel of their area would be.
+    // In rows, left to right, the tallest first so that a row wastes little, as wide as a square panel of their area would be.
     const int panel_width = static_cast<int>(std::sqrt(static_cast<double>(area)) * 1.1);
+    std::vector<Placed*> by_height;
+    for (Placed& gauge : placed) by_height.push_back(&gauge);
+    std::stable_sort(by_height.begin(), by_height.end(), [](const Placed* a, const Placed* b) { return a->height > b->height; });
     int x = kGap, y = kGap, row_height = 0;
-    for (Placed& gauge : placed) {
+    for (Placed* next : by_height) {
+        Placed& gauge = *next;
         if (x + gauge.width + kGap > panel_width && x > kGap) x = kGap, y += row_height + kGap, row_height = 0;
         gauge.x = x, gauge.y = y;
         x += gauge.width + kGap;

@@ -33,7 +33,7 @@ public:
     host::PanelScene scene;
     std::vector<host::GaugePlacement*> gauges;  // in placing order
 
-    std::size_t GaugePixels() const;   // of the gauges' own pictures
+    std::size_t GaugePixels() const;   // of the gauges' own pictures, and of the resized ones of those shown at another size
     std::size_t CanvasPixels() const;  // of the window
     // The gauges' pictures are drawn anew at the next frame, as though everything had changed.
     void ForgetDrawings();

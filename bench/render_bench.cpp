@@ -7,7 +7,7 @@
 //                    picture laid anew under all of them
 //   PANEL/unchanged  the same frame when nothing changed
 //   PANEL/floor      one copy of every pixel the full frame writes: the
-//                    gauges' pictures and the window
+//                    gauges' pictures (a scaled gauge's two), and the window
 //   PANEL/pixman     pixman composing the same layers into the same window,
 //                    scaling included (the peer; its pixels are checked
 //                    against the host's first)
@@ -204,17 +204,24 @@ int main(int argc, char** argv) {
     // On standard error, so that standard output stays what the format asked for.
     const auto& ns = reporter.nanoseconds;
     bool heading = false;
-    const auto ratio = [&](const std::string& panel, const char* a, const char* b, const char* target) {
+    // A target of 0 is none: the ratio is told for what it shows.
+    const auto ratio = [&](const std::string& panel, const char* a, const char* b, double at_most) {
         const std::string first = panel + "/" + a, second = panel + "/" + b;
         if (!ns.count(first) || !ns.count(second)) return;
         if (!heading) std::fprintf(stderr, "\nratios of CPU time (medians with --benchmark_repetitions):\n");
         heading = true;
-        std::fprintf(stderr, "  %-8s %-20s %7.3f   (target %s)\n", panel.c_str(), (std::string(a) + " / " + b).c_str(), ns.at(first) / ns.at(second), target);
+        const double measured = ns.at(first) / ns.at(second);
+        const std::string pair = std::string(a) + " / " + b;
+        if (at_most > 0)
+            std::fprintf(stderr, "  %-8s %-20s %7.3f   target at most %g: %s\n", panel.c_str(), pair.c_str(), measured, at_most,
+                         measured <= at_most ? "met" : "NOT MET");
+        else
+            std::fprintf(stderr, "  %-8s %-20s %7.3f\n", panel.c_str(), pair.c_str(), measured);
     };
     for (const PanelChoice& choice : bench::kPanels) {
-        ratio(choice.name, "full", "pixman", "at most 0.5");
-        ratio(choice.name, "unchanged", "full", "at most 0.05");
-        ratio(choice.name, "full", "floor", choice.generated_gauges == 0 ? "at most 2" : "none");
+        ratio(choice.name, "full", "pixman", 0.5);
+        ratio(choice.name, "unchanged", "full", 0.05);
+        ratio(choice.name, "full", "floor", choice.generated_gauges == 0 ? 2.0 : 0.0);
     }
     return 0;
 }
