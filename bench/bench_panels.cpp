@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 
+#include "core/bmp_writer.h"
 #include "host_error.h"
 #include "module_finder.h"
 #include "renderer.h"
@@ -43,31 +44,6 @@ std::vector<gauge::PixelSize> PictureSizes() {
         sizes.push_back(probe.Place(probe.Load(file), m.gauge, {0, 0}).Size());
     }
     return sizes;
-}
-
-void Put16(std::ofstream& out, unsigned v) { out.put(static_cast<char>(v & 0xFF)).put(static_cast<char>((v >> 8) & 0xFF)); }
-void Put32(std::ofstream& out, unsigned v) { Put16(out, v & 0xFFFF), Put16(out, v >> 16); }
-
-// A 24-bit Windows bitmap, rows bottom-up, each padded to four bytes.
-void WriteBitmap(const fs::path& file, int width, int height, const std::vector<host::Rgb>& pixels) {
-    const unsigned row = (static_cast<unsigned>(width) * 3 + 3) & ~3u;
-    const unsigned data = row * static_cast<unsigned>(height);
-    std::ofstream out(file, std::ios::binary);
-    out.put('B').put('M');
-    Put32(out, 54 + data), Put32(out, 0), Put32(out, 54);
-    Put32(out, 40), Put32(out, static_cast<unsigned>(width)), Put32(out, static_cast<unsigned>(height));
-    Put16(out, 1), Put16(out, 24), Put32(out, 0), Put32(out, data), Put32(out, 2835), Put32(out, 2835), Put32(out, 0), Put32(out, 0);
-    std::vector<char> bytes(row, 0);
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const host::Rgb p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-            bytes[static_cast<std::size_t>(x) * 3] = static_cast<char>(p & 0xFF);
-            bytes[static_cast<std::size_t>(x) * 3 + 1] = static_cast<char>((p >> 8) & 0xFF);
-            bytes[static_cast<std::size_t>(x) * 3 + 2] = static_cast<char>((p >> 16) & 0xFF);
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(row));
-    }
-    if (!out) throw host::HostError("cannot write " + file.string());
 }
 
 struct KeptPanel {
@@ -159,21 +135,20 @@ fs::path WriteManyGaugePanel(const fs::path& folder, int count) {
     const int panel_height = y + row_height + kGap;
 
     // A grey panel with a grain, each gauge in a darker well a little larger than itself.
-    std::vector<host::Rgb> pixels(static_cast<std::size_t>(panel_width) * static_cast<std::size_t>(panel_height));
+    art::RgbImage picture(panel_width, panel_height);
     std::minstd_rand grain(16);
     for (int py = 0; py < panel_height; ++py)
         for (int px = 0; px < panel_width; ++px) {
-            const int level = 58 + (px + py) % 23 / 11 + static_cast<int>(grain() % 7);
-            pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(panel_width) + static_cast<std::size_t>(px)] =
-                static_cast<host::Rgb>(level << 16 | (level + 3) << 8 | (level + 6));
+            const auto level = static_cast<std::uint8_t>(58 + (px + py) % 23 / 11 + static_cast<int>(grain() % 7));
+            picture.set(px, py, {level, static_cast<std::uint8_t>(level + 3), static_cast<std::uint8_t>(level + 6)});
         }
     for (const Placed& gauge : placed)
         for (int py = std::max(0, gauge.y - 3); py < std::min(panel_height, gauge.y + gauge.height + 3); ++py)
             for (int px = std::max(0, gauge.x - 3); px < std::min(panel_width, gauge.x + gauge.width + 3); ++px) {
-                host::Rgb& p = pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(panel_width) + static_cast<std::size_t>(px)];
-                p = (p >> 1) & 0x7F7F7F;
+                const art::Rgb p = picture.at(px, py);
+                picture.set(px, py, {static_cast<std::uint8_t>(p.r / 2), static_cast<std::uint8_t>(p.g / 2), static_cast<std::uint8_t>(p.b / 2)});
             }
-    WriteBitmap(folder / "panel.bmp", panel_width, panel_height, pixels);
+    art::write_file_bytes(folder / "panel.bmp", art::encode_bmp24(picture));
 
     std::ofstream out(folder / "panel.cfg");
     out << "// " << count << " gauges, written by the benchmark\n[Window00]\nfile=panel.bmp\nsize_mm=" << panel_width << "," << panel_height << "\n";
