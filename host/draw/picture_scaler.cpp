@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <numeric>
 
 namespace host {
@@ -92,7 +93,7 @@ PixelBox ScaledPicture::Update(const Canvas& source, PixelBox changed) {
     const auto [ty0, ty1] = rows_.TargetsOf(changed.top, changed.bottom);
     if (tx0 >= tx1 || ty0 >= ty1) return {};
     // Across first, one source row at a time, then down: weighing is linear, so the two passes give the area's sums.
-    if (columns_.Unit() * 255 <= 0xFFFF) ResizeInLanes(source, tx0, tx1, ty0, ty1);
+    if (columns_.Unit() * 255 <= 0xFFFF && rows_.Unit() <= 0xFFFF) ResizeInLanes(source, tx0, tx1, ty0, ty1);
     else ResizeByChannel(source, tx0, tx1, ty0, ty1);
     return {tx0, ty0, tx1, ty1};
 }
@@ -145,20 +146,22 @@ std::pair<int, int> InkedSpan(const Rgb* row, int first, int end) {
     return {first, end};
 }
 
-constexpr std::uint64_t kEveryOtherLane = 0x0000FFFF0000FFFF;
+// Where each channel's lane lies among a word's four 16-bit sums in memory.
+static_assert(std::endian::native == std::endian::little, "the lanes are read back as 16-bit sums, lowest first");
+constexpr int kBlueLane = 0, kGreenLane = 1, kRedLane = 2, kCoverLane = 3;
 
 }  // namespace
 
 // Target pixels [first, end) of a row, from the row's pixels in lanes: `taps` weights each, or the axis's many when 0.
 template <int kTaps>
-void ScaledPicture::SumAcross(std::uint64_t* sums, int first, int end) const {
+void ScaledPicture::SumAcross(std::uint16_t* sums, int first, int end) const {
     const int taps = kTaps > 0 ? kTaps : columns_.Taps();
     for (int tx = first; tx < end; ++tx) {
         const std::uint64_t* lanes = row_lanes_.data() + columns_.First(tx);
         const std::uint32_t* weights = columns_.Weights(tx);
         std::uint64_t sum = 0;
         for (int k = 0; k < taps; ++k) sum += weights[k] * lanes[k];
-        sums[tx] = sum;
+        std::memcpy(sums + static_cast<std::ptrdiff_t>(tx) * 4, &sum, sizeof sum);  // its lanes, as four 16-bit sums
     }
 }
 
@@ -166,13 +169,13 @@ void ScaledPicture::ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty
     const auto [sy0, sy1] = rows_.SourcesOf(ty0, ty1);
     const auto [sx0, sx1] = columns_.SourcesOf(tx0, tx1);
     const auto columns = static_cast<std::size_t>(tx1 - tx0);
-    lanes_.resize(static_cast<std::size_t>(sy1 - sy0) * columns);
+    lanes_.resize(static_cast<std::size_t>(sy1 - sy0) * columns * 4);
     row_lanes_.resize(static_cast<std::size_t>(SourceWidth()));
     inked_.resize(static_cast<std::size_t>(sy1 - sy0));
     const int column_taps = columns_.Taps();
     for (int sy = sy0; sy < sy1; ++sy) {
         const Rgb* from = source.Row(sy);
-        std::uint64_t* sums = lanes_.data() + static_cast<std::size_t>(sy - sy0) * columns;
+        std::uint16_t* sums = lanes_.data() + static_cast<std::size_t>(sy - sy0) * columns * 4;
         // Only the columns between the row's first and last pixel that is not clear take anything.
         const auto [first, end] = InkedSpan(from, sx0, sx1);
         auto& inked = inked_[static_cast<std::size_t>(sy - sy0)];
@@ -183,54 +186,52 @@ void ScaledPicture::ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty
         auto [ta, tb] = columns_.TargetsOf(first, end);
         ta = std::max(ta, tx0), tb = std::min(tb, tx1);
         inked = {ta - tx0, tb - tx0};
-        std::fill(sums, sums + (ta - tx0), 0);
-        std::fill(sums + (tb - tx0), sums + columns, 0);
+        std::fill(sums, sums + (ta - tx0) * 4, 0);
+        std::fill(sums + (tb - tx0) * 4, sums + columns * 4, 0);
         // Each source pixel into lanes once, then weighed for every target pixel that takes it.
         const int taken_first = columns_.First(ta), taken_end = columns_.First(tb - 1) + column_taps;
         for (int sx = taken_first; sx < taken_end; ++sx) row_lanes_[static_cast<std::size_t>(sx)] = InLanes(from[sx]);
         switch (column_taps) {
-            case 1: SumAcross<1>(sums - tx0, ta, tb); break;
-            case 2: SumAcross<2>(sums - tx0, ta, tb); break;
-            case 3: SumAcross<3>(sums - tx0, ta, tb); break;
-            default: SumAcross<0>(sums - tx0, ta, tb); break;
+            case 1: SumAcross<1>(sums - tx0 * 4, ta, tb); break;
+            case 2: SumAcross<2>(sums - tx0 * 4, ta, tb); break;
+            case 3: SumAcross<3>(sums - tx0 * 4, ta, tb); break;
+            default: SumAcross<0>(sums - tx0 * 4, ta, tb); break;
         }
     }
-    // Down: two channels to a word, in 32-bit lanes.
+    // Down: every channel of the inked columns in one run of 16-bit sums, weighed into 32 bits many at a time.
     const int row_taps = rows_.Taps();
-    const std::uint64_t* rows[64];
-    std::uint64_t row_weights[64];
     for (int ty = ty0; ty < ty1; ++ty) {
         const std::uint32_t* weights = rows_.Weights(ty);
-        int taken = 0, inked_first = static_cast<int>(columns), inked_end = 0;
-        for (int k = 0; k < row_taps; ++k) {
-            const auto r = static_cast<std::size_t>(rows_.First(ty) + k - sy0);
-            if (weights[k] == 0 || inked_[r].first >= inked_[r].second) continue;
-            inked_first = std::min(inked_first, inked_[r].first), inked_end = std::max(inked_end, inked_[r].second);
-            if (taken < 64) rows[taken] = lanes_.data() + r * columns, row_weights[taken] = weights[k];
-            ++taken;
-        }
+        const auto first_row = static_cast<std::size_t>(rows_.First(ty) - sy0);
+        const auto takes = [&](int k) { return weights[k] != 0 && inked_[first_row + k].first < inked_[first_row + k].second; };
+        int inked_first = static_cast<int>(columns), inked_end = 0;
+        for (int k = 0; k < row_taps; ++k)
+            if (takes(k)) inked_first = std::min(inked_first, inked_[first_row + k].first), inked_end = std::max(inked_end, inked_[first_row + k].second);
         Rgb* colours = colour_.data() + Index(tx0, ty);
-        if (taken > 64) {
-            // More rows to a pixel than kept at hand: a reduction of more than 64 times.
-            ResizeByChannel(source, tx0, tx1, ty, ty + 1);
+        Unmark(Index(tx0, ty), Index(tx1, ty));
+        if (inked_end <= inked_first) {
+            std::fill(colours, colours + columns, kClear);
             continue;
         }
-        Unmark(Index(tx0, ty), Index(tx1, ty));
         std::fill(colours, colours + inked_first, kClear);
-        if (inked_end > inked_first) std::fill(colours + inked_end, colours + columns, kClear);
+        std::fill(colours + inked_end, colours + columns, kClear);
+        const auto values = static_cast<std::size_t>(inked_end - inked_first) * 4;
+        down_.assign(values, 0);
+        std::uint32_t* down = down_.data();
+        for (int k = 0; k < row_taps; ++k) {
+            if (!takes(k)) continue;
+            const std::uint16_t* across = lanes_.data() + ((first_row + k) * columns + static_cast<std::size_t>(inked_first)) * 4;
+            const auto weight = static_cast<std::uint16_t>(weights[k]);
+            for (std::size_t j = 0; j < values; ++j) down[j] += std::uint32_t{weight} * std::uint32_t{across[j]};
+        }
         for (int i = inked_first; i < inked_end; ++i) {
-            std::uint64_t even = 0, odd = 0;  // red and blue; cover and green
-            for (int k = 0; k < taken; ++k) {
-                const std::uint64_t sum = rows[k][i];
-                even += row_weights[k] * (sum & kEveryOtherLane);
-                odd += row_weights[k] * ((sum >> 16) & kEveryOtherLane);
-            }
-            const auto cover = static_cast<std::uint32_t>(odd >> 32);
+            const std::uint32_t* sum = down + static_cast<std::size_t>(i - inked_first) * 4;
+            const std::uint32_t cover = sum[kCoverLane];
             if (cover == 0) {
                 colours[i] = kClear;
                 continue;
             }
-            Store(Index(tx0 + i, ty), static_cast<std::uint32_t>(even >> 32), static_cast<std::uint32_t>(odd), static_cast<std::uint32_t>(even), cover);
+            Store(Index(tx0 + i, ty), sum[kRedLane], sum[kGreenLane], sum[kBlueLane], cover);
         }
     }
 }

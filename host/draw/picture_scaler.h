@@ -84,11 +84,12 @@ private:
         std::uint32_t red = 0, green = 0, blue = 0, rest = 0;
     };
     std::uint32_t Divide(std::uint32_t n) const;
-    // The two passes: in 16-bit lanes of a 64-bit word, four channels at once, while a row's sums fit them; else one channel at a time.
+    // The two passes: in 16-bit lanes of a 64-bit word, four channels at once, while a row's sums and the weights down
+    // fit 16 bits; else one channel at a time.
     void ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty0, int ty1);
     void ResizeByChannel(const Canvas& source, int tx0, int tx1, int ty0, int ty1);
     template <int kTaps>
-    void SumAcross(std::uint64_t* sums, int first, int end) const;
+    void SumAcross(std::uint16_t* sums, int first, int end) const;
     void Store(std::size_t at, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t cover);
     // Pixels [first, end), by index, no longer marked as covering in part; Store marks them again.
     void Unmark(std::size_t first, std::size_t end);
@@ -104,7 +105,8 @@ private:
     std::vector<Partial> partial_;  // what a pixel that covers in part blends with
     std::vector<std::uint64_t> partial_marks_;  // a bit for each pixel, by index: set where it covers in part
     std::vector<std::uint32_t> across_;  // room for the sums across of the source rows one update reads
-    std::vector<std::uint64_t> lanes_;   // the same in lanes
+    std::vector<std::uint16_t> lanes_;   // the same in lanes: four 16-bit sums a target column
+    std::vector<std::uint32_t> down_;    // room for the sums down of a target row's inked columns
     std::vector<std::uint64_t> row_lanes_;  // a source row's pixels in lanes
     std::vector<std::pair<int, int>> inked_;  // of each such row, the target columns whose sums are not all 0
 };
