@@ -166,22 +166,26 @@ void ScaledPicture::SumAcross(std::uint16_t* sums, int first, int end) const {
 }
 
 void ScaledPicture::ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty0, int ty1) {
-    const auto [sy0, sy1] = rows_.SourcesOf(ty0, ty1);
     const auto [sx0, sx1] = columns_.SourcesOf(tx0, tx1);
     const auto columns = static_cast<std::size_t>(tx1 - tx0);
-    lanes_.resize(static_cast<std::size_t>(sy1 - sy0) * columns * 4);
+    const int row_taps = rows_.Taps();
+    // The sums across of the last row_taps source rows, each in the slot of its number modulo row_taps:
+    // a target row takes rows from First(ty) on, never earlier than the row before it did, so they stay
+    // at hand, few enough to stay in the nearest cache.
+    lanes_.resize(static_cast<std::size_t>(row_taps) * columns * 4);
+    inked_.resize(static_cast<std::size_t>(row_taps));
     row_lanes_.resize(static_cast<std::size_t>(SourceWidth()));
-    inked_.resize(static_cast<std::size_t>(sy1 - sy0));
     const int column_taps = columns_.Taps();
-    for (int sy = sy0; sy < sy1; ++sy) {
+    const auto slot = [row_taps](int sy) { return static_cast<std::size_t>(sy % row_taps); };
+    const auto sum_across = [&](int sy) {
         const Rgb* from = source.Row(sy);
-        std::uint16_t* sums = lanes_.data() + static_cast<std::size_t>(sy - sy0) * columns * 4;
+        std::uint16_t* sums = lanes_.data() + slot(sy) * columns * 4;
         // Only the columns between the row's first and last pixel that is not clear take anything.
         const auto [first, end] = InkedSpan(from, sx0, sx1);
-        auto& inked = inked_[static_cast<std::size_t>(sy - sy0)];
+        auto& inked = inked_[slot(sy)];
         if (first >= end) {
             inked = {0, 0};
-            continue;
+            return;
         }
         auto [ta, tb] = columns_.TargetsOf(first, end);
         ta = std::max(ta, tx0), tb = std::min(tb, tx1);
@@ -197,16 +201,18 @@ void ScaledPicture::ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty
             case 3: SumAcross<3>(sums - tx0 * 4, ta, tb); break;
             default: SumAcross<0>(sums - tx0 * 4, ta, tb); break;
         }
-    }
+    };
     // Down: every channel of the inked columns in one run of 16-bit sums, weighed into 32 bits many at a time.
-    const int row_taps = rows_.Taps();
+    int summed_end = rows_.First(ty0);
     for (int ty = ty0; ty < ty1; ++ty) {
+        const int first_row = rows_.First(ty);
+        for (int sy = std::max(summed_end, first_row); sy < first_row + row_taps; ++sy) sum_across(sy);
+        summed_end = first_row + row_taps;
         const std::uint32_t* weights = rows_.Weights(ty);
-        const auto first_row = static_cast<std::size_t>(rows_.First(ty) - sy0);
-        const auto takes = [&](int k) { return weights[k] != 0 && inked_[first_row + k].first < inked_[first_row + k].second; };
+        const auto takes = [&](int k) { return weights[k] != 0 && inked_[slot(first_row + k)].first < inked_[slot(first_row + k)].second; };
         int inked_first = static_cast<int>(columns), inked_end = 0;
         for (int k = 0; k < row_taps; ++k)
-            if (takes(k)) inked_first = std::min(inked_first, inked_[first_row + k].first), inked_end = std::max(inked_end, inked_[first_row + k].second);
+            if (takes(k)) inked_first = std::min(inked_first, inked_[slot(first_row + k)].first), inked_end = std::max(inked_end, inked_[slot(first_row + k)].second);
         Rgb* colours = colour_.data() + Index(tx0, ty);
         Unmark(Index(tx0, ty), Index(tx1, ty));
         if (inked_end <= inked_first) {
@@ -220,7 +226,7 @@ void ScaledPicture::ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty
         std::uint32_t* down = down_.data();
         for (int k = 0; k < row_taps; ++k) {
             if (!takes(k)) continue;
-            const std::uint16_t* across = lanes_.data() + ((first_row + k) * columns + static_cast<std::size_t>(inked_first)) * 4;
+            const std::uint16_t* across = lanes_.data() + (slot(first_row + k) * columns + static_cast<std::size_t>(inked_first)) * 4;
             const auto weight = static_cast<std::uint16_t>(weights[k]);
             for (std::size_t j = 0; j < values; ++j) down[j] += std::uint32_t{weight} * std::uint32_t{across[j]};
         }

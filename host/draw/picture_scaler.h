@@ -105,7 +105,7 @@ private:
     std::vector<Partial> partial_;  // what a pixel that covers in part blends with
     std::vector<std::uint64_t> partial_marks_;  // a bit for each pixel, by index: set where it covers in part
     std::vector<std::uint32_t> across_;  // room for the sums across of the source rows one update reads
-    std::vector<std::uint16_t> lanes_;   // the same in lanes: four 16-bit sums a target column
+    std::vector<std::uint16_t> lanes_;   // the same in lanes, for the few source rows a target row takes: four 16-bit sums a target column
     std::vector<std::uint32_t> down_;    // room for the sums down of a target row's inked columns
     std::vector<std::uint64_t> row_lanes_;  // a source row's pixels in lanes
     std::vector<std::pair<int, int>> inked_;  // of each such row, the target columns whose sums are not all 0

@@ -58,7 +58,7 @@ struct Sizes {
 
 // Three quarters and one and a half (the generated panels), the gear at its nominal width, the switches at
 // theirs, a whole enlargement, odd and even shares that fall on halves, one pixel to many and many to one;
-// weights across too large for sums in 16 bits, and more rows to a pixel than the sums down keep at hand.
+// weights across too large for sums in 16 bits, and seventy-five rows to a pixel.
 constexpr Sizes kSizes[] = {{128, 128, 96, 96}, {40, 30, 60, 45}, {65, 149, 57, 131}, {199, 50, 100, 25}, {3, 2, 9, 4},
                             {6, 63, 11, 125}, {60, 31, 46, 24}, {1, 1, 5, 3},    {7, 3, 1, 1},      {13, 9, 13, 4},
                             {301, 7, 4, 3},   {5, 150, 3, 2}};
