@@ -166,7 +166,9 @@ void ScaledPicture::SumAcross(std::uint16_t* sums, int first, int end) const {
 }
 
 void ScaledPicture::ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty0, int ty1) {
-    const auto [sx0, sx1] = columns_.SourcesOf(tx0, tx1);
+    // Not a structured binding: the lambda below captures them.
+    const std::pair<int, int> sources = columns_.SourcesOf(tx0, tx1);
+    const int sx0 = sources.first, sx1 = sources.second;
     const auto columns = static_cast<std::size_t>(tx1 - tx0);
     const int row_taps = rows_.Taps();
     // The sums across of the last row_taps source rows, each in the slot of its number modulo row_taps:
