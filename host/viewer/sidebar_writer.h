@@ -1,0 +1,70 @@
+// Lays out the viewer's side bar from the top down: text in columns as wide
+// as a digit, buttons that remember what a click on them does, lines wrapped
+// at blanks where they are too long for the side bar.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "mouse_areas.h"
+
+namespace host {
+
+inline constexpr int kSidebarColumns = 50;  // as wide as a digit each
+// The side bar's text is large from this first zoom of the window on.
+int SidebarTextSize(int zoom);
+// The side bar's lines lie this far apart in a window of this first zoom.
+int SidebarLineHeight(int zoom);
+int SidebarColumnWidth(int zoom);
+// The whole side bar's width, margins included.
+int SidebarWidth(int zoom);
+
+// Text broken into lines at blanks, the first no wider than `width` pixels
+// and the rest no wider than `rest_width`; within a word only where the word
+// alone is too wide.
+std::vector<std::string> WrapWords(const std::string& text, int width, int size, int rest_width = 0);
+
+struct SidebarButton {
+    Rect rect;
+    std::function<void()> action;
+};
+
+class SidebarWriter {
+public:
+    SidebarWriter(Canvas& canvas, int left, int zoom, std::vector<SidebarButton>& buttons);
+
+    int y = 6;  // the top of the line being written
+
+    // Text from a column, cut off `columns` later (the side bar's edge unless given).
+    void Text(int column, const std::string& words, Rgb colour, int columns = kSidebarColumns);
+    // A button ending at the side bar's edge as its text does; returns the next free column.
+    int Button(int column, const std::string& label, std::function<void()> action, Rgb colour);
+    // Text wrapped onto as many lines as it needs, the lines after the first
+    // indented; ends with a new line. With an action its lines are one button,
+    // shaded in `row_colour` unless that is 0.
+    void Wrapped(int column, const std::string& words, Rgb colour, std::function<void()> action = {}, Rgb row_colour = 0);
+    void NextLine() { y += line_height_; }
+    void Gap() { y += line_height_ / 2; }
+    // Whether another line fits above the side bar's bottom.
+    bool Room() const { return y + line_height_ <= canvas_.height; }
+
+    int LineHeight() const { return line_height_; }
+    int Advance() const { return advance_; }
+    int Left() const { return left_; }
+    int Size() const { return size_; }
+    Canvas& Picture() { return canvas_; }
+
+private:
+    Canvas& canvas_;
+    int left_;
+    int size_;
+    int line_height_;
+    int advance_;
+    std::vector<SidebarButton>& buttons_;
+};
+
+void FillRect(Canvas& canvas, const Rect& rect, Rgb colour);
+
+}  // namespace host
