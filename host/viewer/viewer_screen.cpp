@@ -196,6 +196,18 @@ void ViewerScreen::TakeInstallValues() {
     for (const std::uint32_t token : host_.Variables().Tokens()) install_values_[token] = host_.Variables().Raw(token);
 }
 
+std::map<std::uint32_t, ViewerScreen::InstallOnly> ViewerScreen::InstallOnlyVariables() const {
+    std::map<std::uint32_t, InstallOnly> variables;
+    for (const auto& placement : host_.Placements())
+        if (placement->Live())
+            for (const std::uint32_t token : TokensReadOnlyAtInstall(*placement)) variables[token].gauges.push_back(placement->name);
+    for (auto& [token, variable] : variables) {
+        const auto at_install = install_values_.find(token);
+        variable.changed = at_install == install_values_.end() ? host_.Variables().Has(token) : at_install->second != host_.Variables().Raw(token);
+    }
+    return variables;
+}
+
 void ViewerScreen::Reinstall() {
     Record("reinstall");
     try {

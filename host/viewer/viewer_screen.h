@@ -98,6 +98,9 @@ public:
     // The pointer moved, with the left button held or not.
     void MouseMove(int x, int y, bool held = false);
     void MouseUp(int x, int y);
+    // Where the profile's timeline lies in the side bar as last drawn: a click
+    // or a drag on it flies the profile from that point of it. Empty without the model.
+    const Rect& Timeline() const { return timeline_; }
     int CursorAt(int x, int y) const;
     void Key(ViewerKey key, char c = 0, bool shift = false);
     bool QuitRequested() const { return quit_; }
@@ -113,6 +116,15 @@ public:
     // Turns the recording on or off (the c key): on, what came while it was off is handed on first.
     void SetRecording(bool on);
     const ScenarioRecording& Recording() const { return recording_; }
+
+    // The variables some gauge reads only as it installs, by token: which
+    // gauges, and whether the variable changed since they last installed, so
+    // that the change shows only at the next install.
+    struct InstallOnly {
+        std::vector<std::string> gauges;
+        bool changed = false;
+    };
+    std::map<std::uint32_t, InstallOnly> InstallOnlyVariables() const;
 
     void Log(const std::string& line);
     // Every line of the log, "12.3 what happened".

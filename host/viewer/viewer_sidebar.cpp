@@ -40,15 +40,6 @@ std::set<std::uint32_t> FailureKeys(const PanelHost& host) {
     return keys;
 }
 
-// The gauges that read each token only at install, by token.
-std::map<std::uint32_t, std::vector<std::string>> ReadOnlyAtInstall(const PanelHost& host) {
-    std::map<std::uint32_t, std::vector<std::string>> readers;
-    for (const auto& placement : host.Placements())
-        if (placement->Live())
-            for (const std::uint32_t token : TokensReadOnlyAtInstall(*placement)) readers[token].push_back(placement->name);
-    return readers;
-}
-
 std::string Joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
@@ -215,7 +206,7 @@ void ViewerScreen::DrawVariables(SidebarWriter& out) {
     out.Gap();
     out.Text(0, options_.variables ? "variables" : "variables (v shows them)", kHeading);
     catalogue_ = CatalogueFor(host_.Variables());
-    const auto install_only = ReadOnlyAtInstall(host_);
+    const auto install_only = InstallOnlyVariables();
     if (options_.variables && !install_only.empty()) out.Text(11, "install: read only as a gauge installs", kDim);
     out.NextLine();
     if (!options_.variables) catalogue_.clear();
@@ -235,9 +226,7 @@ void ViewerScreen::DrawVariables(SidebarWriter& out) {
         out.Text(4, entry.label, kText, 10);
         out.Text(14, value, recent ? kChanged : kText, 21);
         const auto readers = entry.token ? install_only.find(entry.token) : install_only.end();
-        const auto at_install = install_values_.find(entry.token);
-        const bool changed = readers != install_only.end() &&
-                             (at_install == install_values_.end() ? host_.Variables().Has(entry.token) : at_install->second != host_.Variables().Raw(entry.token));
+        const bool changed = readers != install_only.end() && readers->second.changed;
         if (readers != install_only.end()) out.Text(36, "install", changed ? kChanged : kDim, 8);
         const int steps = kSidebarColumns - 6;
         out.Button(steps, "-", [this, i] {
@@ -249,7 +238,7 @@ void ViewerScreen::DrawVariables(SidebarWriter& out) {
             StepSelected(+1, false);
         }, kButton);
         out.NextLine();
-        if (changed) out.Wrapped(4, "takes effect at the next install (k, or reinstall): " + Joined(readers->second), kChanged, [this] { Reinstall(); });
+        if (changed) out.Wrapped(4, "takes effect at the next install (k, or reinstall): " + Joined(readers->second.gauges), kChanged, [this] { Reinstall(); });
     }
 }
 
