@@ -78,6 +78,8 @@ FileWriter::FileWriter(std::filesystem::path target, std::string what) : target_
     const std::filesystem::file_status status = std::filesystem::status(target_, error);
     if (error && status.type() != std::filesystem::file_type::not_found) Fail(error.message());
     if (std::filesystem::is_directory(status)) Fail("it is a folder");
+    if (const auto folder = target_.parent_path(); !folder.empty() && !std::filesystem::exists(status) && !std::filesystem::is_directory(folder, error))
+        Fail("there is no folder " + folder.string());
     std::filesystem::path place = target_;
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         straight_ = true;

@@ -1,9 +1,9 @@
 // The module's bitmap resources that its elements use: each present, each a
 // DIB the host can decode, each with a palette that fits.
 #include <cstring>
+#include <stdexcept>
 
 #include "check_context.h"
-#include "module_resources.h"
 
 namespace host::check {
 namespace {
@@ -33,14 +33,19 @@ const Picture& CheckContext::UseBitmap(std::uint32_t id, const std::string& wher
     const auto [slot, fresh] = pictures_.try_emplace(id);
     Picture& picture = slot->second;
     if (!fresh) return picture;
-    const auto bytes = FindBitmapResource(resources_, id);
-    if (!bytes) return picture;
+    const auto found = parts_.bitmap(id);
+    if (!found) return picture;
     picture.present = true;
-    picture.fault = PaletteFault(*bytes);
+    if (!found->fault.empty()) {
+        picture.fault = "its resource " + found->fault;
+        return picture;
+    }
+    const std::span<const unsigned char> bytes = found->bytes;
+    picture.fault = PaletteFault(bytes);
     picture.palette_fault = !picture.fault.empty();
     if (picture.palette_fault) return picture;
     try {
-        picture.bitmap = DecodeDib(*bytes);
+        picture.bitmap = DecodeDib(bytes);
     } catch (const std::runtime_error& error) {
         picture.fault = error.what();
         // The decoder reads every pixel's colour against the palette.

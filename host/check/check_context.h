@@ -1,19 +1,20 @@
-// What the checks of one module share: its memory, its symbols, its
-// resources, the pictures decoded so far and where findings go.
+// What the checks of one module share: its records, its resources, the
+// pictures decoded so far and where findings go. The module is either a
+// loaded Linux module or a Windows module file read as data; the checks see
+// only what both give.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "bitmap.h"
 #include "check_rules.h"
 #include "hex.h"
-#include "module_memory.h"
-#include "record_reader.h"
-#include "module_symbols.h"
 #include "record_limits.h"
+#include "record_reader.h"
 #include "records.h"
 
 namespace host::check {
@@ -32,15 +33,40 @@ struct Picture {
     bool palette_fault = false;
 };
 
+// A bitmap resource as the module holds it: its bytes, or why they cannot be read.
+struct BitmapBytes {
+    std::span<const unsigned char> bytes;
+    std::string fault;
+};
+
+// A gauge's mouse list, where the module's own data gives it.
+struct FoundMouseList {
+    RecordAddress list = 0;
+    std::size_t capacity = 0;  // records its array holds; 0 when that is not known
+};
+
+class CheckContext;
+
+// How the checks reach one module.
+struct ModuleParts {
+    const RecordSource& source;
+    const RecordLayout& layout;
+    // Whether an address starts a function of the module's symbol table; empty without one.
+    std::function<bool(RecordAddress)> function_start;
+    // The bitmap resource of an id; nothing when the module has none.
+    std::function<std::optional<BitmapBytes>(std::uint32_t id)> bitmap;
+    // The gauge's mouse list; nothing, with a note saying why, when it cannot be found.
+    std::function<std::optional<FoundMouseList>(CheckContext&, const GaugeRead&, const std::string& where)> mouse_list;
+};
+
 class CheckContext {
 public:
     using Reporter = std::function<void(const Finding&)>;
 
-    CheckContext(std::string file_name, const ModuleMemory& memory, const ModuleSymbols* symbols, gauge::ResourceHandle resources,
-                 Reporter reporter);
+    CheckContext(std::string file_name, ModuleParts parts, Reporter reporter);
 
     const std::string& FileName() const { return file_name_; }
-    const ModuleSymbols* Symbols() const { return symbols_; }
+    const ModuleParts& Parts() const { return parts_; }
     // The records, by the rules the host loads them by; its faults are findings.
     RecordReader& Reader() { return reader_; }
 
@@ -55,17 +81,18 @@ public:
 
 private:
     std::string file_name_;
-    const ModuleSymbols* symbols_;
-    gauge::ResourceHandle resources_;
+    ModuleParts parts_;
     Reporter reporter_;
     RecordReader reader_;
     std::map<std::uint32_t, Picture> pictures_;
     std::map<std::uint32_t, std::string> uses_;
 };
 
-// The checks, in the order the module check runs them: the reader's rules for
+// Every check of a module's records, in order: the reader's rules for
 // Linkage, ImportTable and each header, then each gauge's element tree with
 // its pictures and its mouse list, then the bitmaps themselves.
+void CheckRecords(CheckContext& context, RecordAddress linkage, RecordAddress imports);
+
 void CheckElementTree(CheckContext& context, const GaugeRead& gauge);
 void CheckMouseList(CheckContext& context, const GaugeRead& gauge);
 void CheckBitmaps(CheckContext& context);

@@ -56,13 +56,12 @@ void WriteAll(int fd, const std::string& text) {
 
 [[noreturn]] void RunChild(const std::filesystem::path& path, int fd) {
     CheckCounts counts;
-    CheckModuleHere(
-        path,
-        [fd](const Finding& finding) {
-            WriteAll(fd, std::string(finding.note ? "N" : "F") + "\t" + Escape(finding.rule) + "\t" + Escape(finding.where) + "\t" +
-                             Escape(finding.what) + "\n");
-        },
-        counts);
+    const CheckSink sink{[fd](const Finding& finding) {
+                             WriteAll(fd, std::string(finding.note ? "N" : "F") + "\t" + Escape(finding.rule) + "\t" + Escape(finding.where) + "\t" +
+                                              Escape(finding.what) + "\n");
+                         },
+                         [fd](const std::string& line) { WriteAll(fd, "C\t" + Escape(line) + "\n"); }};
+    CheckModuleHere(path, sink, counts);
     std::ostringstream done;
     done << "D\t" << counts.gauges << "\t" << counts.elements << "\t" << counts.mouse_records << "\t" << counts.bitmaps << "\n";
     WriteAll(fd, done.str());
@@ -75,6 +74,8 @@ void TakeLine(const std::string& line, CheckReport& report, bool& finished) {
     if (fields[0] == "D" && fields.size() == 5) {
         report.counts = {std::stoi(fields[1]), std::stoi(fields[2]), std::stoi(fields[3]), std::stoi(fields[4])};
         finished = true;
+    } else if (fields[0] == "C" && fields.size() == 2) {
+        report.contents.push_back(fields[1]);
     } else if ((fields[0] == "F" || fields[0] == "N") && fields.size() == 4) {
         report.findings.push_back({fields[1], fields[2], fields[3], fields[0] == "N"});
     }
@@ -82,7 +83,7 @@ void TakeLine(const std::string& line, CheckReport& report, bool& finished) {
 
 }  // namespace
 
-CheckReport CheckModule(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
+CheckReport CheckModuleInChild(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
     CheckReport report{.file_name = path.filename().string()};
     const auto survive = [&](const std::string& what) { report.findings.push_back({"module-survives", report.file_name, what}); };
     int fds[2];

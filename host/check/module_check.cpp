@@ -1,11 +1,40 @@
 #include "module_check.h"
 
-#include <memory>
+#include <fstream>
 
 #include "host_error.h"
-#include "module_library.h"
+#include "module_file.h"
+#include "pe_file.h"
 
 namespace host::check {
+namespace {
+
+CheckReport CheckWindowsModuleFile(const std::filesystem::path& path) {
+    CheckReport report{.file_name = path.filename().string()};
+    const CheckSink sink{[&](const Finding& finding) { report.findings.push_back(finding); },
+                         [&](const std::string& line) { report.contents.push_back(line); }};
+    std::vector<unsigned char> bytes;
+    try {
+        bytes = pe::ReadFileBytes(path.string(), kMaxModuleFileBytes);
+    } catch (const pe::PeError& error) {
+        std::string what = error.what();
+        if (const std::string named = path.string() + ": "; what.rfind(named, 0) == 0) what.erase(0, named.size());
+        report.findings.push_back({"pe-module", report.file_name, what});
+        return report;
+    }
+    CheckWindowsModule(report.file_name, std::move(bytes), sink, report.counts);
+    return report;
+}
+
+}  // namespace
+
+bool IsWindowsModuleFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream in(path, std::ios::binary);
+    char opening[2] = {};
+    return in.read(opening, 2) && opening[0] == 'M' && opening[1] == 'Z';
+}
 
 int CheckReport::Faults() const {
     int faults = 0;
@@ -20,47 +49,17 @@ std::vector<std::string> FaultLines(const CheckReport& report) {
     return lines;
 }
 
-CheckContext::CheckContext(std::string file_name, const ModuleMemory& memory, const ModuleSymbols* symbols, gauge::ResourceHandle resources,
-                           Reporter reporter)
+CheckContext::CheckContext(std::string file_name, ModuleParts parts, Reporter reporter)
     : file_name_(std::move(file_name)),
-      symbols_(symbols),
-      resources_(resources),
+      parts_(std::move(parts)),
       reporter_(std::move(reporter)),
-      reader_(
-          memory, NativeLayout(), file_name_, [this](const RecordFault& fault) { reporter_({fault.rule, fault.where, fault.what, false}); },
-          symbols ? std::function<bool(RecordAddress)>([symbols](RecordAddress at) {
-              return symbols->FunctionAt(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(at))) != nullptr;
-          })
-                  : std::function<bool(RecordAddress)>()) {}
+      reader_(parts_.source, parts_.layout, file_name_, [this](const RecordFault& fault) { reporter_({fault.rule, fault.where, fault.what, false}); },
+              parts_.function_start) {}
 
-void CheckModuleHere(const std::filesystem::path& path, const std::function<void(const Finding&)>& report, CheckCounts& counts) {
-    const std::string file = path.filename().string();
-    std::unique_ptr<ModuleLibrary> library;
-    try {
-        library = ModuleLibrary::Open(path);
-    } catch (const HostError& error) {
-        // The finding names the file already; the loader's message begins with its path.
-        std::string what = error.what();
-        if (const std::string path_named = path.string() + ": "; what.rfind(path_named, 0) == 0) what.erase(0, path_named.size());
-        report({"module-loads", file, what});
-        return;
-    }
-    const auto* linkage = static_cast<const gauge::ModuleLinkage*>(library->Symbol("Linkage"));
-    const auto* imports = static_cast<const gauge::ImportEntry*>(library->Symbol("ImportTable"));
-    if (linkage == nullptr) report({"module-loads", file, "does not export 'Linkage'"});
-    if (imports == nullptr) report({"module-loads", file, "does not export 'ImportTable'"});
-    if (linkage == nullptr || imports == nullptr) return;
-    const auto memory = ModuleMemory::Of(linkage);
-    if (!memory) {
-        report({"module-loads", file, "its 'Linkage' lies in no loaded image"});
-        return;
-    }
-    const auto symbols = ModuleSymbols::Read(memory->FileName(), memory->Bias());
-    CheckContext context(file, *memory, symbols ? &*symbols : nullptr, library->Resources(), report);
-
+void CheckRecords(CheckContext& context, RecordAddress linkage, RecordAddress imports) {
     int number = 0;
     RecordReader& reader = context.Reader();
-    for (const RecordAddress header : reader.ReadLinkage(AddressOf(linkage), AddressOf(imports))) {
+    for (const RecordAddress header : reader.ReadLinkage(linkage, imports)) {
         const GaugeRead gauge = reader.ReadHeader(header, ++number);
         if (!gauge.view) continue;
         ++context.counts.gauges;
@@ -68,7 +67,25 @@ void CheckModuleHere(const std::filesystem::path& path, const std::function<void
         CheckMouseList(context, gauge);
     }
     CheckBitmaps(context);
-    counts = context.counts;
+}
+
+CheckReport CheckModule(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
+    if (IsWindowsModuleFile(path)) return CheckWindowsModuleFile(path);
+#if defined(_WIN32)
+    (void)timeout;
+    CheckReport report{.file_name = path.filename().string()};
+    try {
+        VetModuleFile(path);  // refuses every file that is no Windows module, by what it is
+        report.findings.push_back({"module-loads", report.file_name, "is not a Windows module: no MZ header"});
+    } catch (const HostError& error) {
+        std::string what = error.what();
+        if (const std::string named = path.string() + ": "; what.rfind(named, 0) == 0) what.erase(0, named.size());
+        report.findings.push_back({"module-loads", report.file_name, what});
+    }
+    return report;
+#else
+    return CheckModuleInChild(path, timeout);
+#endif
 }
 
 }  // namespace host::check

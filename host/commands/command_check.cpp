@@ -1,25 +1,13 @@
 #include <iostream>
 
 #include "command_line.h"
-
-#if defined(_WIN32)
-
-namespace host {
-
-// The check reads the ELF build of a module, and forks to read it safely.
-int CheckCommand(const Arguments&) {
-    throw UsageError{"check runs in the Linux build of gauge-host; check the Linux build of the module there"};
-}
-
-}  // namespace host
-
-#else
-
-#include "module_check.h"
-#include "needle_sweep.h"
 #include "host_error.h"
+#include "module_check.h"
 #include "module_finder.h"
+#if !defined(_WIN32)
+#include "needle_sweep.h"
 #include "png_writer.h"
+#endif
 
 namespace host {
 namespace {
@@ -32,14 +20,21 @@ constexpr const char* kCheckUsage =
     "Reads each module's static records (Linkage, ImportTable, gauge headers,\n"
     "element trees, failure lists, scale tables, mouse lists, bitmaps) without\n"
     "running any of its routines, and prints every record that breaks a rule:\n"
-    "where it is, what is wrong, the rule's name and how to mend it. Each module\n"
-    "is read in a child process, so one that crashes or hangs the reader is a\n"
-    "finding too. Exits 0 when every module is clean, 1 when one is not.\n"
+    "where it is, what is wrong, the rule's name and how to mend it. Exits 0\n"
+    "when every module is clean, 1 when one is not.\n"
+    "\n"
+    "A 32-bit Windows module (the .gau the simulator loads) is read as data,\n"
+    "none of its code run, on Linux and on Windows alike; check also names its\n"
+    "version information and resources, and finds a stripped module's mouse\n"
+    "lists by their shape. A Linux module (the Linux build's .gau) is loaded to\n"
+    "be read, in a child process, so one that crashes or hangs the reader is a\n"
+    "finding too; the Windows host reads Windows modules only.\n"
     "\n"
     "  --sweep FILE.png   once the module is clean, draw every needle across its\n"
     "                     scale (at each point's value and halfway to the next)\n"
-    "                     with the scale points and the pivot marked\n"
-    "  --timeout SECONDS  stop reading a module after this long (default 20)\n"
+    "                     with the scale points and the pivot marked; Linux\n"
+    "                     modules, in the Linux build\n"
+    "  --timeout SECONDS  stop reading a Linux module after this long (default 20)\n"
     "  --rules            list the rules and exit\n"
     "  --module-dir DIR   look for modules in DIR as well\n";
 
@@ -50,6 +45,7 @@ void PrintRules() {
 }
 
 void PrintReport(const check::CheckReport& report) {
+    for (const std::string& line : report.contents) std::cout << line << "\n";
     for (const check::Finding& finding : report.findings) {
         std::cout << finding.where << ": " << (finding.note ? "note: " : "") << finding.what << " [" << finding.rule << "]\n";
         if (const check::CheckRule* rule = check::FindRule(finding.rule); rule && !finding.note) std::cout << "    fix: " << rule->fix << "\n";
@@ -61,6 +57,7 @@ void PrintReport(const check::CheckReport& report) {
               << Count(counts.mouse_records, "mouse record", "mouse records") << ", " << Count(counts.bitmaps, "bitmap", "bitmaps") << " read)\n";
 }
 
+#if !defined(_WIN32)
 void Sweep(const std::filesystem::path& module, const std::string& file) {
     const check::NeedleSweep sweep = check::SweepNeedles(module);
     if (sweep.needles.empty()) {
@@ -72,6 +69,7 @@ void Sweep(const std::filesystem::path& module, const std::string& file) {
     for (const auto& needle : sweep.needles)
         std::cout << "  " << needle.needle << ": " << needle.frames << " frames over " << needle.points << " scale points\n";
 }
+#endif
 
 }  // namespace
 
@@ -106,6 +104,13 @@ int CheckCommand(const Arguments& args) {
     if (!sweep_file.empty() && modules.size() != 1) throw UsageError{"--sweep takes one module"};
 
     const ModuleFinder finder = FinderFor(common);
+    // The sweep loads the module to draw its needles, which only the Linux build of one allows.
+    constexpr const char* kSweepsLinuxModules = "--sweep draws the needles of a Linux module, which it loads; give it the Linux build of the module";
+#if defined(_WIN32)
+    if (!sweep_file.empty()) throw UsageError{kSweepsLinuxModules};
+#else
+    if (!sweep_file.empty() && check::IsWindowsModuleFile(finder.Find(modules.front(), "."))) throw UsageError{kSweepsLinuxModules};
+#endif
     const auto timeout = std::chrono::milliseconds(static_cast<long long>(timeout_seconds * 1000));
     bool clean = true;
     for (const std::string& name : modules) {
@@ -116,7 +121,9 @@ int CheckCommand(const Arguments& args) {
             if (report.Faults() != 0) {
                 std::cout << "sweep: not drawn, the module has findings\n";
             } else {
+#if !defined(_WIN32)
                 Sweep(finder.Find(name, "."), sweep_file);
+#endif
             }
         }
     }
@@ -124,5 +131,3 @@ int CheckCommand(const Arguments& args) {
 }
 
 }  // namespace host
-
-#endif

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kRenderUsage =
     "usage: gauge-host render MODULE|PANEL.cfg [--window N] [--allow-missing] [--set KEY=VALUE]... [--click X,Y]...\n"
-    "                          [--frames N] [--model] [--night] [--fail KEY]... -o FILE.png\n"
+    "                          [--frames N] [--model] [--night] [--fail KEY]... [--crop X,Y,W,H] [--zoom N] -o FILE.png\n"
     "\n"
     "Places the module's gauge alone, or the gauges of one window of a panel file\n"
     "on its picture, sets the variables, runs one frame, makes the clicks (in gauge\n"
@@ -38,13 +38,25 @@ constexpr const char* kRenderUsage =
     "  --click X,Y        click at a point of the gauge\n"
     "  --night            the cockpit at night: what is not lit is dimmed\n"
     "  --fail KEY         fail a failure key (1: the instruments' electrical power)\n"
+    "  --crop X,Y,W,H     write only that box of the picture (panel pixels)\n"
+    "  --zoom N           write each pixel N times each way (1 to 8; default 1)\n"
     "  --module-dir DIR   look for the module in DIR as well\n";
+
+// The part of the picture inside `box`, each pixel shown `zoom` times each way.
+Canvas Framed(const Canvas& picture, const Rect& box, int zoom) {
+    Canvas framed(box.width * zoom, box.height * zoom);
+    for (int y = 0; y < framed.height; ++y)
+        for (int x = 0; x < framed.width; ++x) framed.At(x, y) = picture.At(box.x + x / zoom, box.y + y / zoom);
+    return framed;
+}
 
 std::pair<std::string, std::string> Split(const std::string& text, char separator, const char* option) {
     const auto at = text.find(separator);
     if (at == std::string::npos) throw UsageError{std::string(option) + " takes A" + separator + "B, not '" + text + "'"};
     return {text.substr(0, at), text.substr(at + 1)};
 }
+
+inline constexpr WholeRange kRenderZooms{1, 8};
 
 }  // namespace
 
@@ -59,6 +71,8 @@ int RenderCommand(const Arguments& args) {
     bool allow_missing = false;
     std::optional<int> window;
     std::vector<std::uint32_t> failed;
+    std::optional<Rect> crop;
+    int zoom = 1;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const auto value = [&]() -> const std::string& { return OptionValue(args, i, "a value"); };
@@ -84,6 +98,16 @@ int RenderCommand(const Arguments& args) {
             window = static_cast<int>(WholeOption(args, i, {0, kLastWindowNumber}));
         } else if (arg == "--fail") {
             failed.push_back(static_cast<std::uint32_t>(WholeOption(args, i, {1, kAny32Bits.high})));
+        } else if (arg == "--crop") {
+            const std::string& text = value();
+            const auto [x, rest] = Split(text, ',', "--crop");
+            const auto [y, size] = Split(rest, ',', "--crop");
+            const auto [width, height] = Split(size, ',', "--crop");
+            crop = Rect{static_cast<int>(WholeOf("--crop", x, {0, kMostPictureSide})), static_cast<int>(WholeOf("--crop", y, {0, kMostPictureSide})),
+                        static_cast<int>(WholeOf("--crop", width, {1, kMostPictureSide})),
+                        static_cast<int>(WholeOf("--crop", height, {1, kMostPictureSide}))};
+        } else if (arg == "--zoom") {
+            zoom = static_cast<int>(WholeOption(args, i, kRenderZooms));
         } else if (arg == "-o" || arg == "--output") {
             output = value();
         } else if (!arg.empty() && arg[0] == '-') {
@@ -142,7 +166,12 @@ int RenderCommand(const Arguments& args) {
         frame();
     }
     for (int i = 0; i < frames; ++i) frame();
-    const Canvas picture = gauge ? GaugeAlone(*gauge) : ComposePanel(panel.Placements(), layout.windows.front().Scene(), panel.Conditions());
+    Canvas picture = gauge ? GaugeAlone(*gauge) : ComposePanel(panel.Placements(), layout.windows.front().Scene(), panel.Conditions());
+    const Rect box = crop.value_or(Rect{0, 0, picture.width, picture.height});
+    if (box.x + box.width > picture.width || box.y + box.height > picture.height)
+        throw UsageError{"--crop: the box ends at (" + std::to_string(box.x + box.width) + ", " + std::to_string(box.y + box.height) +
+                         "), outside the " + std::to_string(picture.width) + " x " + std::to_string(picture.height) + " picture"};
+    if (crop || zoom > 1) picture = Framed(picture, box, zoom);
     WritePng(picture, output);
     std::cout << "wrote " << output << " (" << picture.width << " x " << picture.height << ")\n";
     return 0;

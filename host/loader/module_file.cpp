@@ -7,6 +7,7 @@
 
 #include "hex.h"
 #include "host_error.h"
+#include "pe_file.h"
 #include "record_limits.h"
 
 namespace host {
@@ -108,27 +109,25 @@ std::string ElfFault(Bytes bytes) {
     return {};
 }
 
-// PE: the headers, the section table and every section's raw data inside the file.
+// PE: what it is, by its machine; then, for this host's loader, the headers,
+// the section table and every section's raw data inside the file, as the
+// PE reader reads them.
 std::string PeFault(Bytes bytes) {
-    const std::uint64_t pe_at = U32(bytes, 0x3C);
     if (bytes.size() < 0x40) return CutShort(bytes.size(), 0x40);
+    const std::uint64_t pe_at = U32(bytes, 0x3C);
     if (pe_at + 24 > bytes.size()) return CutShort(bytes.size(), pe_at + 24);
     if (U32(bytes, pe_at) != 0x00004550) return "is a DOS program, not a Windows module (no PE header)";
     const std::uint64_t machine = U16(bytes, pe_at + 4);
     const std::string what = machine == 0x14C ? "a 32-bit Windows module" : machine == 0x8664 ? "a 64-bit Windows module" : "a Windows module for machine " + Hex(machine, 4);
     if (kHostLoadsElf)
-        return "is " + what + "; this host loads the Linux build of a module. Check it with the Windows host, gauge-host.exe (under Wine: tools/wine/wine-run PREFIX gauge-host.exe run ...)";
+        return "is " + what + "; this host runs the Linux build of a module (gauge-host check reads this one as it is). Run it with the Windows host, gauge-host.exe (under Wine: tools/wine/wine-run PREFIX gauge-host.exe run ...)";
     if (machine != 0x14C) return "is " + what + "; this host loads 32-bit ones";
-    if ((U16(bytes, pe_at + 22) & 0x2000) == 0) return "is a Windows program, not a library (DLL)";
-    const std::uint64_t sections = U16(bytes, pe_at + 6);
-    const std::uint64_t table = pe_at + 24 + U16(bytes, pe_at + 20);
-    std::uint64_t needed = End(table, sections, 40);
-    if (needed > bytes.size()) return CutShort(bytes.size(), needed);
-    for (std::uint64_t i = 0; i < sections; ++i) {
-        const std::uint64_t at = table + i * 40;
-        needed = std::max(needed, U32(bytes, at + 20) + U32(bytes, at + 16));
+    try {
+        const pe::PeFile file(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        if (!(file.Characteristics() & pe::kCharacteristicDll)) return "is a Windows program, not a library (DLL)";
+    } catch (const pe::PeError& error) {
+        return error.what();
     }
-    if (needed > bytes.size()) return CutShort(bytes.size(), needed);
     return {};
 }
 

@@ -94,5 +94,7 @@ public:
 
 // The records as this host's modules lay them out: the frame's own structs.
 const RecordLayout& NativeLayout();
+// The records of a 32-bit Windows module read as data, whatever this host's width.
+const RecordLayout& Pe32Layout();
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // The lines a scenario may hold: one table of verbs, each with the forms it
 // is written in and the parser that reads it into its command. `gauge-host
-// run --help` lists the forms from here, and a test holds the README to them.
+// run --help` lists the forms from here, and a test holds docs/scenarios.md to them.
 #pragma once
 
 #include <span>

@@ -100,7 +100,7 @@ TEST(FileWriter, ADeviceIsWrittenStraightThroughAndAFolderOrALoopIsRefused) {
     } refused[] = {
         {folder.Path(), folder.Path().string() + ": cannot write the picture (it is a folder)"},
         {folder / "loop-a", (folder / "loop-a").string() + ": cannot write the picture (Too many levels of symbolic links)"},
-        {folder / "missing" / "x.png", (folder / "missing" / "x.png").string() + ": cannot write the picture (No such file or directory)"},
+        {folder / "missing" / "x.png", (folder / "missing" / "x.png").string() + ": cannot write the picture (there is no folder " + (folder / "missing").string() + ")"},
         {folder / std::string(300, 'n'), (folder / std::string(300, 'n')).string() + ": cannot write the picture (File name too long)"},
         {folder / std::string("a\0b", 3), (folder / "a\\x00b").string() + ": cannot write the picture (its name holds a NUL byte)"},
     };

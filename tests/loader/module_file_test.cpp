@@ -86,7 +86,7 @@ const MutatedModule kMutations[] = {
     {"another machine", [](Bytes b) { return Poke(b, 18, {183, 0}); }, "is an ELF module for AArch64"},
     {"a program, not a library", [](Bytes b) { return Poke(b, 16, {2, 0}); }, "is an ELF file of type 2, not a shared library"},
     {"program headers past the end", [](Bytes b) { return Poke(b, 32, {0, 0, 0, 0x10}); }, "cut short at "},
-    {"a 32-bit Windows module", [](Bytes) { return MinimalPe(0x14C); }, "is a 32-bit Windows module; this host loads the Linux build"},
+    {"a 32-bit Windows module", [](Bytes) { return MinimalPe(0x14C); }, "is a 32-bit Windows module; this host runs the Linux build of a module (gauge-host check reads this one as it is)"},
     {"a text file", [](Bytes) { return Bytes{'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n'}; }, "is not a module: no ELF library header (it begins \"just text\")"},
     {"an empty file", [](Bytes) { return Bytes{}; }, "is empty"},
 };

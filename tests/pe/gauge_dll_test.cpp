@@ -12,12 +12,14 @@
 #include <set>
 
 #include "built_modules.h"
-#include "pe_image.h"
+#include "pe_file.h"
+#include "pe_version.h"
 #include "winapi/resource_blob.h"
 
 namespace {
 
-using pe::PeImage;
+namespace pe = host::pe;
+using pe::PeFile;
 using pe::Resource;
 using pe::ResourceKey;
 using pe_checks::BuiltModule;
@@ -60,16 +62,22 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string Describe(const ResourceKey& key) { return key.text.empty() ? std::to_string(key.id) : '"' + key.text + '"'; }
+std::string Describe(const ResourceKey& key) { return key.Describe(); }
+
+struct PackedResource {
+    ResourceKey type, name;
+    std::uint32_t language = 0;
+    std::vector<unsigned char> data;
+};
 
 // The resources the Linux build packed from the same script, in blob order.
-std::vector<Resource> ReadBlob(const std::filesystem::path& path) {
+std::vector<PackedResource> ReadBlob(const std::filesystem::path& path) {
     using namespace winapi::blob;
     const auto bytes = ReadAll(path);
     if (bytes.size() < sizeof(BlobHeader)) throw std::runtime_error(path.string() + ": no resource blob");
     BlobHeader header;
     std::memcpy(&header, bytes.data(), sizeof header);
-    std::vector<Resource> out;
+    std::vector<PackedResource> out;
     const auto text = [&](std::uint32_t at) { return at ? std::string(reinterpret_cast<const char*>(&bytes.at(at))) : std::string(); };
     for (std::uint32_t i = 0; i < header.count; ++i) {
         const std::size_t at = sizeof header + i * sizeof(BlobEntry);
@@ -89,7 +97,7 @@ protected:
     void SetUp() override {
         const auto path = pe_checks::WindowsBuild("bin") / GetParam().file;
         ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: build the windows-i686 preset first";
-        image_ = std::make_unique<PeImage>(PeImage::FromFile(path.string()));
+        image_ = std::make_unique<PeFile>(pe::ReadFileBytes(path.string(), 1u << 24));
         const auto found = std::find_if(AllFacts().begin(), AllFacts().end(),
                                         [&](const ModuleFacts& f) { return std::strcmp(f.file, GetParam().file) == 0; });
         ASSERT_NE(found, AllFacts().end()) << GetParam().file << " is a module these checks do not know";
@@ -97,27 +105,25 @@ protected:
     }
 
     const Resource* FindResource(const ResourceKey& type, const ResourceKey& name) const {
-        for (const Resource& r : image_->resources())
-            if (r.type == type && r.name == name) return &r;
-        return nullptr;
+        return image_->FindResource(type, name);
     }
 
     // The address a 32-bit pointer in the file's data stands for, as an RVA.
-    std::uint32_t Rva(std::uint32_t pointer) const { return pointer - image_->image_base(); }
+    std::uint32_t Rva(std::uint32_t pointer) const { return pointer - image_->ImageBase(); }
 
-    std::unique_ptr<PeImage> image_;
+    std::unique_ptr<PeFile> image_;
     const ModuleFacts* facts_ = nullptr;
 };
 
 TEST_P(GaugeDll, IsA32BitI386Dll) {
-    EXPECT_EQ(image_->machine(), 0x14C) << "not built for i386";
-    EXPECT_EQ(image_->optional_magic(), 0x10B) << "not PE32";
-    EXPECT_TRUE(image_->characteristics() & 0x2000) << "not a DLL";
+    EXPECT_EQ(image_->Machine(), 0x14C) << "not built for i386";
+    EXPECT_EQ(image_->OptionalMagic(), 0x10B) << "not PE32";
+    EXPECT_TRUE(image_->Characteristics() & 0x2000) << "not a DLL";
 }
 
 TEST_P(GaugeDll, ExportsTheTwoDataRecordsAndNoFunction) {
     std::set<std::string> names;
-    for (const pe::Export& e : image_->exports()) {
+    for (const pe::Export& e : image_->Exports()) {
         names.insert(e.name);
         const pe::Section* section = image_->SectionAt(e.rva);
         ASSERT_NE(section, nullptr) << e.name << " points into no section";
@@ -130,7 +136,7 @@ TEST_P(GaugeDll, ExportsTheTwoDataRecordsAndNoFunction) {
 // The exported records as the simulator reads them: 32-bit fields, 4-byte packing.
 TEST_P(GaugeDll, RecordsHaveTheir32BitLayoutAndValues) {
     std::uint32_t linkage = 0, imports = 0;
-    for (const pe::Export& e : image_->exports()) (e.name == "Linkage" ? linkage : imports) = e.rva;
+    for (const pe::Export& e : image_->Exports()) (e.name == "Linkage" ? linkage : imports) = e.rva;
     ASSERT_NE(linkage, 0u);
     ASSERT_NE(imports, 0u);
 
@@ -160,14 +166,14 @@ TEST_P(GaugeDll, RecordsHaveTheir32BitLayoutAndValues) {
 TEST_P(GaugeDll, ImportsOnlySystemLibraries) {
     const std::set<std::string> system = {"kernel32.dll", "user32.dll", "msvcrt.dll"};
     bool dsound = false;
-    for (const pe::Import& import : image_->imports()) {
-        const std::string dll = Lower(import.dll);
+    for (const pe::Import& import : image_->Imports()) {
+        const std::string dll = Lower(import.library);
         if (dll == "dsound.dll") {
             dsound = true;
             EXPECT_NE(std::find(import.functions.begin(), import.functions.end(), "DirectSoundCreate"), import.functions.end());
             continue;
         }
-        EXPECT_TRUE(system.count(dll)) << GetParam().file << " imports " << import.dll;
+        EXPECT_TRUE(system.count(dll)) << GetParam().file << " imports " << import.library;
     }
     EXPECT_EQ(dsound, facts_->plays_sound) << (facts_->plays_sound ? "DirectSound is not imported" : "imports DirectSound");
 }
@@ -187,21 +193,21 @@ TEST_P(GaugeDll, ImportsOnlyWhatWindows95Has) {
         {"user32.dll", {"FindWindowA"}},
         {"dsound.dll", {"DirectSoundCreate"}},
     };
-    for (const pe::Import& import : image_->imports()) {
-        const auto known = kFunctions.find(Lower(import.dll));
+    for (const pe::Import& import : image_->Imports()) {
+        const auto known = kFunctions.find(Lower(import.library));
         if (known == kFunctions.end()) continue;  // ImportsOnlySystemLibraries says so
         for (const std::string& function : import.functions)
-            EXPECT_TRUE(known->second.count(function)) << GetParam().file << " imports " << import.dll << " " << function
+            EXPECT_TRUE(known->second.count(function)) << GetParam().file << " imports " << import.library << " " << function
                                                        << ", which these checks do not know from the Windows of the simulator's time";
     }
 }
 
 TEST_P(GaugeDll, CarriesEveryResourceOfItsScript) {
-    for (const Resource& wanted : ReadBlob(GetParam().resource_blob)) {
+    for (const PackedResource& wanted : ReadBlob(GetParam().resource_blob)) {
         const Resource* found = FindResource(wanted.type, wanted.name);
         ASSERT_NE(found, nullptr) << "resource " << Describe(wanted.name) << " of type " << Describe(wanted.type) << " is missing";
         EXPECT_EQ(found->language, wanted.language) << "language of " << Describe(wanted.name);
-        EXPECT_TRUE(found->data == wanted.data) << "bytes of resource " << Describe(wanted.name) << " differ";
+        EXPECT_TRUE(std::equal(found->data.begin(), found->data.end(), wanted.data.begin(), wanted.data.end())) << "bytes of resource " << Describe(wanted.name) << " differ";
     }
 }
 

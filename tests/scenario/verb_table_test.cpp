@@ -1,4 +1,4 @@
-// The one table of scenario verbs: the README's tables of lines and
+// The one table of scenario verbs: the scenario page's tables of lines and
 // `gauge-host run --help` list exactly its forms.
 #include <gtest/gtest.h>
 
@@ -37,14 +37,14 @@ std::string FirstCell(const std::string& row) {
     return cell;
 }
 
-// Every `code` in the first column of the tables under the README's two headings of scenario lines.
-std::set<std::string> ReadmeForms() {
-    std::ifstream in(testing_support::SourcePath("README.md"));
+// Every `code` in the first column of the scenario page's tables of lines.
+std::set<std::string> PageForms() {
+    std::ifstream in(testing_support::SourcePath("docs/scenarios.md"));
     std::set<std::string> forms;
-    bool in_section = false;
+    bool in_fence = false;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("#", 0) == 0) in_section = line == "### Scenario files" || line == "### Scenario lines for panels";
-        if (!in_section || line.rfind("| `", 0) != 0) continue;
+        if (line.rfind("```", 0) == 0) in_fence = !in_fence;
+        if (in_fence || line.rfind("| `", 0) != 0) continue;
         const std::string cell = FirstCell(line);
         for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open + 1)) {
             const std::size_t close = cell.find('`', open + 1);
@@ -56,11 +56,11 @@ std::set<std::string> ReadmeForms() {
     return forms;
 }
 
-TEST(ScenarioVerbs, TheReadmeListsEveryFormOfTheTableAndNoOther) {
-    const std::set<std::string> readme = ReadmeForms();
-    ASSERT_FALSE(readme.empty()) << "no table of scenario lines found in the README";
-    for (const std::string& form : TableForms()) EXPECT_TRUE(readme.contains(form)) << "the README does not list: " << form;
-    for (const std::string& form : readme) EXPECT_TRUE(TableForms().contains(form)) << "the README lists what no verb reads: " << form;
+TEST(ScenarioVerbs, TheScenarioPageListsEveryFormOfTheTableAndNoOther) {
+    const std::set<std::string> page = PageForms();
+    ASSERT_FALSE(page.empty()) << "no table of scenario lines found in docs/scenarios.md";
+    for (const std::string& form : TableForms()) EXPECT_TRUE(page.contains(form)) << "docs/scenarios.md does not list: " << form;
+    for (const std::string& form : page) EXPECT_TRUE(TableForms().contains(form)) << "docs/scenarios.md lists what no verb reads: " << form;
 }
 
 TEST(ScenarioVerbs, RunHelpListsEveryForm) {
