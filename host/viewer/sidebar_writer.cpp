@@ -64,7 +64,7 @@ int SidebarWriter::Button(int column, const std::string& label, std::function<vo
     const Rect rect{left_ + column * advance_ - 2, y, width, line_height_ - 2};  // rows of buttons two pixels apart
     FillRect(canvas_, rect, colour);
     Text(column, label, 0xD8D8D8);
-    buttons_.push_back({rect, std::move(action)});
+    buttons_.push_back({rect, std::move(action), label});
     // The next free column, half a column clear of this button.
     return column + (width + advance_ / 2 + advance_ - 1) / advance_;
 }
@@ -76,7 +76,7 @@ void SidebarWriter::Wrapped(int column, const std::string& words, Rgb colour, st
     // One block for all its lines, clear of the next block by two pixels.
     const Rect block{left_ - 4, y - 1, kSidebarColumns * advance_ + 4, static_cast<int>(lines.size()) * line_height_};
     if (row_colour != 0) FillRect(canvas_, {block.x, block.y, block.width, block.height - 2}, row_colour);
-    if (action) buttons_.push_back({block, std::move(action)});
+    if (action) buttons_.push_back({block, std::move(action), words});
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Text(column + (i > 0 ? kIndent : 0), lines[i], colour);
         NextLine();

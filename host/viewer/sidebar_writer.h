@@ -29,6 +29,7 @@ std::vector<std::string> WrapWords(const std::string& text, int width, int size,
 struct SidebarButton {
     Rect rect;
     std::function<void()> action;
+    std::string label;  // the text it shows, whole
 };
 
 class SidebarWriter {

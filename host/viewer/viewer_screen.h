@@ -101,6 +101,8 @@ public:
     // Where the profile's timeline lies in the side bar as last drawn: a click
     // or a drag on it flies the profile from that point of it. Empty without the model.
     const Rect& Timeline() const { return timeline_; }
+    // The side bar's buttons as last drawn, the last drawn over the ones before.
+    const std::vector<SidebarButton>& Buttons() const { return buttons_; }
     int CursorAt(int x, int y) const;
     void Key(ViewerKey key, char c = 0, bool shift = false);
     bool QuitRequested() const { return quit_; }

@@ -221,7 +221,7 @@ void ViewerScreen::DrawVariables(SidebarWriter& out) {
         const bool recent = frames - shown.second < static_cast<long long>(clock_.Rate()) && frames > 0;
         const Rect row{out.Left() - 4, out.y - 1, (kSidebarColumns - 7) * advance, out.LineHeight()};
         if (i == selected_) FillRect(out.Picture(), row, kSelected);
-        buttons_.push_back({row, [this, i] { selected_ = i; }});
+        buttons_.push_back({row, [this, i] { selected_ = i; }, entry.label});
         out.Text(0, entry.token ? std::to_string(entry.token) : "", kDim);
         out.Text(4, entry.label, kText, 10);
         out.Text(14, value, recent ? kChanged : kText, 21);
