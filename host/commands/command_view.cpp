@@ -1,6 +1,7 @@
 // gauge-host view: the panel in a window, live.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -172,10 +173,19 @@ struct SdlDeleter {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
+// A window size held to the first display's usable part: a window larger than
+// the screen would hang off it, and the screen zooms the panel to whatever size it gets.
+gauge::PixelSize FitToDisplay(gauge::PixelSize size) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return size;
+    return {std::min(size.width, usable.w), std::min(size.height, usable.h)};
+}
+
 // The window, its renderer and the texture that carries the screen's picture into it.
 class ViewerWindow {
 public:
-    ViewerWindow(const std::string& title, gauge::PixelSize size) {
+    ViewerWindow(const std::string& title, gauge::PixelSize wanted) {
+        const gauge::PixelSize size = FitToDisplay(wanted);
         window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height,
                                        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE));
         if (!window_) throw HostError(std::string("cannot open a window (") + SDL_GetError() + ")");
@@ -190,7 +200,8 @@ public:
         SDL_GetWindowSize(window_.get(), &width, &height);
         return {width, height};
     }
-    void Retitle(const std::string& title, gauge::PixelSize size) {
+    void Retitle(const std::string& title, gauge::PixelSize wanted) {
+        const gauge::PixelSize size = FitToDisplay(wanted);
         SDL_SetWindowTitle(window_.get(), title.c_str());
         SDL_SetWindowSize(window_.get(), size.width, size.height);
     }
@@ -317,11 +328,12 @@ int ViewCommand(const Arguments& args) {
     screen.Resize(window->Size());
     SdlCursors cursors;
 
+    const gauge::PixelSize opened = window->Size();
     std::size_t placed = 0, named = 0;
     for (const WindowLayout& shown_window : panel.Layout().windows)
         for (const auto& placed_gauge : shown_window.gauges) placed += placed_gauge.placement != nullptr, ++named;
     std::cout << "view " << target.string() << ": " << panel.Layout().windows.size() << " window(s), " << placed << " of " << named
-              << " gauges placed, window " << size.width << " x " << size.height << ", " << clock.Rate() << " frames a second" << std::endl;
+              << " gauges placed, window " << opened.width << " x " << opened.height << ", " << clock.Rate() << " frames a second" << std::endl;
     for (const WindowLayout& shown_window : panel.Layout().windows) std::cout << "  " << shown_window.Describe() << std::endl;
     for (const std::string& line : panel.LoadReport()) std::cout << "  " << line << std::endl;
     std::cout << "host window " << Describe(host.Window().Kind()) << "; sound "
