@@ -1,43 +1,131 @@
-// What a frame of the panel costs: each gauge drawn alone, a whole panel frame
-// (update, generate and draw of every gauge) with everything drawn anew and
-// with nothing changed, against one copy of the panel's pixels (the memory
-// floor) and against pixman compositing the same layers (the peer baseline).
+// What a frame of the panel as it is shown costs, for the default panel and
+// for panels of 52 and 200 gauges:
 //
-//   build/bin/render-bench [--benchmark_repetitions=N] [--benchmark_filter=...]
+//   PANEL/full       update, generate and draw of every gauge and the whole
+//                    window composed, everything changed: every gauge drawn
+//                    anew, every scaled gauge resized anew, the window's
+//                    picture laid anew under all of them
+//   PANEL/unchanged  the same frame when nothing changed
+//   PANEL/floor      one copy of every pixel the full frame writes: the
+//                    gauges' pictures and the window
+//   PANEL/pixman     pixman composing the same layers into the same window,
+//                    scaling included (the peer; its pixels are checked
+//                    against the host's first)
+//   draw/GAUGE/...   each gauge of the default panel drawn anew alone, and with nothing changed
 //
-// The panel holds every module of the project that is built, side by side.
-// The memory floor copies as many pixels as the gauges' pictures hold, in one
-// block. Ratios are of CPU time.
+//   build/bin/render-bench [--benchmark_repetitions=N] [--benchmark_filter=...] [--benchmark_format=json]
+//
+// The ratios of the medians (of CPU time) are printed on standard error at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
-#include "module_finder.h"
-#include "panel_host.h"
+#include "bench_panels.h"
+#include "panel_composer.h"
 #include "pixman_baseline.h"
 #include "renderer.h"
 
 namespace {
 
-const char* const kModules[] = {"Gear", "kivo-set", "Qarv.Lumo.Lights", "Qarv.Lumo.Ralt"};
+using bench::BenchPanel;
+using bench::PanelChoice;
 
-struct Panel {
-    host::PanelHost host{host::DrawGauge};
-    std::vector<host::GaugePlacement*> gauges;
-    std::size_t pixels = 0;  // of all the gauges' pictures: what a full frame must write
+void Compose(BenchPanel& panel, host::PanelComposer& composer) { composer.Compose(panel.host.Placements(), panel.scene, panel.host.Conditions()); }
 
-    void ForgetDrawings() {
-        for (host::GaugePlacement* gauge : gauges) host::DrawListOf(*gauge).valid = false;
+void FullFrame(benchmark::State& state, const PanelChoice* choice) {
+    BenchPanel& panel = bench::Panel(*choice);
+    host::PanelComposer composer;
+    Compose(panel, composer);
+    for (auto _ : state) {
+        panel.ForgetDrawings();
+        composer.Invalidate();
+        panel.host.RunFrame();
+        Compose(panel, composer);
+        benchmark::ClobberMemory();
     }
-};
+    state.SetLabel(std::to_string(panel.gauges.size()) + " gauges, " + std::to_string(panel.scene.size.width) + " x " + std::to_string(panel.scene.size.height));
+}
 
-void DrawGaugeAnew(benchmark::State& state, host::GaugePlacement& gauge) {
+void UnchangedFrame(benchmark::State& state, const PanelChoice* choice) {
+    BenchPanel& panel = bench::Panel(*choice);
+    host::PanelComposer composer;
+    panel.host.RunFrame();
+    Compose(panel, composer);
+    for (auto _ : state) {
+        panel.host.RunFrame();
+        Compose(panel, composer);
+        benchmark::ClobberMemory();
+    }
+}
+
+void MemoryFloor(benchmark::State& state, const PanelChoice* choice) {
+    BenchPanel& panel = bench::Panel(*choice);
+    const std::size_t pixels = panel.GaugePixels() + panel.CanvasPixels();
+    std::vector<host::Rgb> from(pixels, 0x123456), to(pixels);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), pixels * sizeof(host::Rgb));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(pixels) + " pixels");
+}
+
+// The most a channel of pixman's may differ from the host's where a scaled
+// gauge lies: pixman rounds each covering pixel's colour and cover to 8 bits
+// before it blends (half a step each), and blends with rounding of its own.
+constexpr int kScaledRounding = 2;
+
+void PixmanFrame(benchmark::State& state, const PanelChoice* choice) {
+    BenchPanel& panel = bench::Panel(*choice);
+    panel.host.RunFrame();
+    const host::Canvas own = host::ComposePanel(panel.host.Placements(), panel.scene, panel.host.Conditions());
+    bench::PixmanPanel peer(panel.scene, panel.gauges);
+    peer.Composite();
+    const host::Canvas& theirs = peer.Picture();
+    std::size_t differing = 0, rounded = 0;
+    int most = 0;
+    for (int y = 0; y < own.height; ++y)
+        for (int x = 0; x < own.width; ++x) {
+            const host::Rgb a = own.At(x, y), b = theirs.At(x, y) & 0xFFFFFF;
+            if (a == b) continue;
+            int apart = 0;
+            for (int shift : {16, 8, 0}) apart = std::max(apart, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+            const bool scaled = std::any_of(peer.ScaledBoxes().begin(), peer.ScaledBoxes().end(), [&](const host::PixelBox& box) { return box.Holds({x, y, x + 1, y + 1}); });
+            if (scaled && apart <= kScaledRounding) ++rounded, most = std::max(most, apart);
+            else ++differing;
+        }
+    // A peer that draws other pixels is timing other work: no figure for it.
+    if (differing > 0) {
+        state.SkipWithError((std::to_string(differing) + " pixels unlike the host's").c_str());
+        return;
+    }
+    // Told once, though the benchmark is run again for its repetitions.
+    static std::set<const PanelChoice*> told;
+    if (told.insert(choice).second)
+        std::fprintf(stderr, "%s/pixman: its pixels are the host's, but for %zu of scaled gauges up to %d apart in a channel (of %zu pixels)\n",
+                     choice->name, rounded, most, own.pixels.size());
+    for (auto _ : state) {
+        peer.Composite();
+        benchmark::ClobberMemory();
+    }
+}
+
+host::GaugePlacement& DefaultPanelGauge(const char* module) {
+    BenchPanel& panel = bench::Panel(bench::kPanels[0]);
+    for (host::GaugePlacement* gauge : panel.gauges)
+        if (gauge->module->FileName() == std::string(module) + ".gau") return *gauge;
+    throw std::runtime_error(std::string("the default panel has no ") + module);
+}
+
+void DrawGaugeAnew(benchmark::State& state, const char* module) {
+    host::GaugePlacement& gauge = DefaultPanelGauge(module);
     for (auto _ : state) {
         host::DrawListOf(gauge).valid = false;
         host::DrawGauge(gauge);
@@ -45,78 +133,44 @@ void DrawGaugeAnew(benchmark::State& state, host::GaugePlacement& gauge) {
     }
 }
 
-void DrawGaugeUnchanged(benchmark::State& state, host::GaugePlacement& gauge) {
+void DrawGaugeUnchanged(benchmark::State& state, const char* module) {
+    host::GaugePlacement& gauge = DefaultPanelGauge(module);
     host::DrawGauge(gauge);
     for (auto _ : state) benchmark::DoNotOptimize(host::DrawGauge(gauge));
 }
 
-void FullFrame(benchmark::State& state, Panel& panel) {
-    for (auto _ : state) {
-        panel.ForgetDrawings();
-        panel.host.RunFrame();
-        benchmark::ClobberMemory();
-    }
-}
-
-void UnchangedFrame(benchmark::State& state, Panel& panel) {
-    panel.host.RunFrame();
-    for (auto _ : state) {
-        panel.host.RunFrame();
-        benchmark::ClobberMemory();
-    }
-}
-
-void MemoryFloor(benchmark::State& state, Panel& panel) {
-    std::vector<host::Rgb> from(panel.pixels, 0x123456), to(panel.pixels);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), panel.pixels * sizeof(host::Rgb));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-void PixmanFrame(benchmark::State& state, Panel& panel) {
-    std::vector<std::unique_ptr<bench::PixmanGauge>> gauges;
-    std::size_t differing = 0;
-    for (host::GaugePlacement* gauge : panel.gauges) {
-        gauges.push_back(std::make_unique<bench::PixmanGauge>(host::DrawListOf(*gauge).steps, gauge->picture.width, gauge->picture.height));
-        gauges.back()->Composite();
-        // Where the host's picture is clear, pixman's shows the black it started on.
-        for (std::size_t i = 0; i < gauge->picture.pixels.size(); ++i) {
-            const host::Rgb own = gauge->picture.pixels[i];
-            differing += (gauges.back()->Picture().pixels[i] & 0xFFFFFF) != (host::IsClear(own) ? 0 : own);
-        }
-    }
-    // A peer that draws other pixels is timing other work: no figure for it.
-    if (differing > 0) {
-        state.SkipWithError((std::to_string(differing) + " pixels unlike the host's").c_str());
-        return;
-    }
-    for (auto _ : state) {
-        for (auto& gauge : gauges) gauge->Composite();
-        benchmark::ClobberMemory();
-    }
-}
-
-// Keeps each benchmark's time per iteration, for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Passes every report on to the reporter --benchmark_format asks for, and
+// keeps each benchmark's CPU time per iteration (the median, with repetitions)
+// for the ratios.
+class RatioKeeper : public benchmark::BenchmarkReporter {
 public:
+    bool ReportContext(const Context& context) override {
+        shown_->SetOutputStream(&GetOutputStream());
+        shown_->SetErrorStream(&GetErrorStream());
+        return shown_->ReportContext(context);
+    }
     void ReportRuns(const std::vector<Run>& runs) override {
-        // With --benchmark_repetitions the median counts.
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Iteration && !medians.count(name)) nanoseconds[name] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Iteration && !medians_.count(name)) nanoseconds[name] = run.GetAdjustedCPUTime();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 nanoseconds[name] = run.GetAdjustedCPUTime();
-                medians.insert(name);
+                medians_[name] = true;
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        shown_->ReportRuns(runs);
     }
+    void Finalize() override { shown_->Finalize(); }
+
     std::map<std::string, double> nanoseconds;
-    std::set<std::string> medians;
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> shown_{benchmark::CreateDefaultDisplayReporter()};
+    std::map<std::string, bool> medians_;
 };
+
+const char* const kDrawnModules[] = {"Gear", "kivo-set", "Qarv.Lumo.Lights", "Qarv.Lumo.Ralt"};
 
 }  // namespace
 
@@ -124,46 +178,43 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    Panel panel;
-    panel.host.on_warning = [](const std::string& message) { std::cerr << "warning: " << message << "\n"; };
-    const std::filesystem::path folder = host::ProgramFolder();
-    int x = 0;
-    for (const char* name : kModules) {
-        const auto file = folder / (std::string(name) + ".gau");
-        if (!std::filesystem::exists(file)) {
-            std::cout << "(" << name << ".gau is not built: left out)\n";
-            continue;
-        }
-        host::GaugePlacement& gauge = panel.host.Place(panel.host.Load(file), "", {x, 0});
-        x += gauge.picture.width;
-        panel.gauges.push_back(&gauge);
-        panel.pixels += gauge.picture.pixels.size();
-        benchmark::RegisterBenchmark((std::string("draw/") + name).c_str(), DrawGaugeAnew, std::ref(gauge))->Unit(benchmark::kNanosecond);
-        benchmark::RegisterBenchmark((std::string("draw/") + name + "/unchanged").c_str(), DrawGaugeUnchanged, std::ref(gauge))
-            ->Unit(benchmark::kNanosecond);
+    for (const PanelChoice& choice : bench::kPanels) {
+        const std::string name = choice.name;
+        benchmark::RegisterBenchmark((name + "/full").c_str(), FullFrame, &choice)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/unchanged").c_str(), UnchangedFrame, &choice)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/floor").c_str(), MemoryFloor, &choice)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/pixman").c_str(), PixmanFrame, &choice)->Unit(benchmark::kMicrosecond);
     }
-    if (panel.gauges.empty()) {
-        std::cerr << "no module is built beside " << folder.string() << "\n";
+    for (const char* module : kDrawnModules) {
+        benchmark::RegisterBenchmark((std::string("draw/") + module + "/anew").c_str(), DrawGaugeAnew, module)->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark((std::string("draw/") + module + "/unchanged").c_str(), DrawGaugeUnchanged, module)->Unit(benchmark::kNanosecond);
+    }
+
+    RatioKeeper reporter;
+    try {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "render-bench: %s\n", error.what());
+        bench::ReleasePanel();
         return 1;
     }
-    panel.host.RunFrame();
-    benchmark::RegisterBenchmark("panel/full-frame", FullFrame, std::ref(panel))->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark("panel/unchanged-frame", UnchangedFrame, std::ref(panel))->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark("panel/memory-floor", MemoryFloor, std::ref(panel))->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark("panel/pixman-baseline", PixmanFrame, std::ref(panel))->Unit(benchmark::kNanosecond);
-
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::ReleasePanel();
     benchmark::Shutdown();
 
+    // On standard error, so that standard output stays what the format asked for.
     const auto& ns = reporter.nanoseconds;
-    const auto ratio = [&](const char* a, const char* b, const char* what, const char* target) {
-        if (!ns.count(a) || !ns.count(b)) return;
-        std::printf("%-42s %6.3f   (target %s)\n", what, ns.at(a) / ns.at(b), target);
+    bool heading = false;
+    const auto ratio = [&](const std::string& panel, const char* a, const char* b, const char* target) {
+        const std::string first = panel + "/" + a, second = panel + "/" + b;
+        if (!ns.count(first) || !ns.count(second)) return;
+        if (!heading) std::fprintf(stderr, "\nratios of CPU time (medians with --benchmark_repetitions):\n");
+        heading = true;
+        std::fprintf(stderr, "  %-8s %-20s %7.3f   (target %s)\n", panel.c_str(), (std::string(a) + " / " + b).c_str(), ns.at(first) / ns.at(second), target);
     };
-    std::printf("\npanel of %zu gauge(s), %zu pixels\n", panel.gauges.size(), panel.pixels);
-    ratio("panel/full-frame", "panel/memory-floor", "full frame / memory floor", "at most 2");
-    ratio("panel/full-frame", "panel/pixman-baseline", "full frame / pixman baseline", "below 1");
-    ratio("panel/unchanged-frame", "panel/full-frame", "unchanged frame / full frame", "at most 0.05");
+    for (const PanelChoice& choice : bench::kPanels) {
+        ratio(choice.name, "full", "pixman", "at most 0.5");
+        ratio(choice.name, "unchanged", "full", "at most 0.05");
+        ratio(choice.name, "full", "floor", choice.generated_gauges == 0 ? "at most 2" : "none");
+    }
     return 0;
 }

@@ -97,14 +97,25 @@ void CopyCanvas(Canvas& target, const Canvas& source, int left, int top) {
     CopyRows(target, source.pixels.data(), source.width, source.width, source.height, left, top);
 }
 
-void CopyUnclear(Canvas& target, const Canvas& source, int left, int top) {
+void CopyUnclear(Canvas& target, const Canvas& source, int left, int top) { CopyUnclear(target, source, left, top, {0, 0, source.width, source.height}); }
+
+void CopyUnclear(Canvas& target, const Canvas& source, int left, int top, PixelBox part) {
     const Clip clip = ClipTo(target, source.width, source.height, left, top);
-    if (clip.Empty()) return;
-    for (int y = clip.first_y; y < clip.last_y; ++y) {
+    part = Intersection(part, {clip.first_x, clip.first_y, clip.last_x, clip.last_y});
+    if (part.Empty()) return;
+    for (int y = part.top; y < part.bottom; ++y) {
         Rgb* to = target.Row(top + y) + left;
         const Rgb* from = source.Row(y);
-        for (int x = clip.first_x; x < clip.last_x; ++x)
-            if (!IsClear(from[x])) to[x] = from[x];
+        // A select rather than a branch: the compiler does four pixels at once.
+        for (int x = part.left; x < part.right; ++x) to[x] = IsClear(from[x]) ? to[x] : from[x];
+    }
+}
+
+void UnclearOver(const Rgb* picture, const Rgb* below, Rgb* out, int count) {
+    // Both read whatever the pixel: a select the compiler does many pixels at once.
+    for (int i = 0; i < count; ++i) {
+        const Rgb own = picture[i], under = below[i];
+        out[i] = IsClear(own) ? under : own;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "bitmap.h"
 #include "canvas.h"
+#include "pixel_box.h"
 
 namespace host {
 
@@ -40,5 +41,9 @@ void CopyCanvas(Canvas& target, const Canvas& source, int left, int top);
 // A canvas onto another, every pixel but the clear ones: how a gauge drawn at
 // its own size goes onto the panel, exactly.
 void CopyUnclear(Canvas& target, const Canvas& source, int left, int top);
+// The same for the part `part` of the source (its own coordinates) alone.
+void CopyUnclear(Canvas& target, const Canvas& source, int left, int top, PixelBox part);
+// `count` pixels of a row: each of `picture` that is not clear, else the one of `below`, into `out`.
+void UnclearOver(const Rgb* picture, const Rgb* below, Rgb* out, int count);
 
 }  // namespace host

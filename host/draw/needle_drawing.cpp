@@ -49,38 +49,65 @@ double ScaleDirection(std::span<const gauge::NonlinearityPoint> scale, gauge::Pi
     return direction(scale.back());
 }
 
-void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent) {
-    if (picture.width <= 0 || picture.height <= 0 || target.width <= 0 || target.height <= 0) return;
+namespace {
+
+// How a needle's picture lies on the gauge: the turn, the part of the picture
+// that can show, and the gauge pixels that part can reach.
+struct NeedleGeometry {
+    double c = 1.0, s = 0.0;  // cosine and sine of the turn
+    double ox = 0.0, oy = 0.0;  // the picture's pivot pixel centre
+    int ink_left = 0, ink_right = 0, ink_top = 0, ink_bottom = 0;
+    PixelBox reach;  // clipped to the target; empty when nothing can show
+};
+
+NeedleGeometry Geometry(gauge::PixelSize target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent) {
+    NeedleGeometry g;
+    if (picture.width <= 0 || picture.height <= 0 || target.width <= 0 || target.height <= 0) return g;
     const gauge::PixelPoint pp = pose.picture_pivot;
     const double own = (pose.tip.x == pp.x && pose.tip.y == pp.y) ? 0.0 : PointDirection(pp, pose.tip);
     const double turn = std::isfinite(pose.direction) ? pose.direction - own : 0.0;
-    const double c = std::cos(turn), s = std::sin(turn);
-    const double inverse_c = 1.0 / c, inverse_s = 1.0 / s;  // used only where they are finite
+    g.c = std::cos(turn), g.s = std::sin(turn);
     // Where black is transparent, only the part of the picture that is not black can show: its box bounds the work.
     const bool indexed = black_transparent && picture.HasRuns();
-    if (indexed && picture.runs.empty()) return;
-    const int ink_left = indexed ? picture.first_drawn_column : 0, ink_right = indexed ? picture.end_drawn_column : picture.width;
-    const int ink_top = indexed ? picture.first_drawn_row : 0, ink_bottom = indexed ? picture.end_drawn_row : picture.height;
-    const double x0 = ink_left, x1 = ink_right, y0 = ink_top, y1 = ink_bottom;
+    if (indexed && picture.runs.empty()) return g;
+    g.ink_left = indexed ? picture.first_drawn_column : 0, g.ink_right = indexed ? picture.end_drawn_column : picture.width;
+    g.ink_top = indexed ? picture.first_drawn_row : 0, g.ink_bottom = indexed ? picture.end_drawn_row : picture.height;
     // Pixel centres: the pivot pixel's centre stays where it is.
-    const double ox = pp.x + 0.5, oy = pp.y + 0.5;
+    g.ox = pp.x + 0.5, g.oy = pp.y + 0.5;
     const double py = pose.pivot.y + 0.5;
-    const auto width_limit = static_cast<std::uint64_t>(ink_right - ink_left) << 32;
-    const auto height_limit = static_cast<std::uint64_t>(ink_bottom - ink_top) << 32;
-    const std::int64_t left_fixed = static_cast<std::int64_t>(ink_left) << 32, top_fixed = static_cast<std::int64_t>(ink_top) << 32;
-
-    // Rows the turned box can reach, from its four corners.
-    double top = INFINITY, bottom = -INFINITY;
-    for (const double cx : {x0, x1})
-        for (const double cy : {y0, y1}) {
-            const double y = py + s * (cx - ox) + c * (cy - oy);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+    // The turned box's four corners bound the rows, and the columns with
+    // more slack either way than a row's own reach below takes.
+    double top = INFINITY, bottom = -INFINITY, left = INFINITY, right = -INFINITY;
+    for (const double cx : {static_cast<double>(g.ink_left), static_cast<double>(g.ink_right)})
+        for (const double cy : {static_cast<double>(g.ink_top), static_cast<double>(g.ink_bottom)}) {
+            const double y = py + g.s * (cx - g.ox) + g.c * (cy - g.oy);
+            const double x = g.c * (cx - g.ox) - g.s * (cy - g.oy);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            left = std::min(left, x), right = std::max(right, x);
         }
-    const int first_row = ClampToInt(std::floor(top), 0, target.height);
-    const int end_row = ClampToInt(std::ceil(bottom) + 1.0, 0, target.height);
+    g.reach = Intersection({ClampToInt(std::floor(left) + pose.pivot.x - 2.0, 0, target.width), ClampToInt(std::floor(top), 0, target.height),
+                            ClampToInt(std::ceil(right) + pose.pivot.x + 3.0, 0, target.width), ClampToInt(std::ceil(bottom) + 1.0, 0, target.height)},
+                           {0, 0, target.width, target.height});
+    return g;
+}
 
-    for (int y = first_row; y < end_row; ++y) {
+}  // namespace
+
+PixelBox NeedleReach(gauge::PixelSize target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent) {
+    return Geometry(target, picture, pose, black_transparent).reach;
+}
+
+void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent) {
+    const NeedleGeometry g = Geometry({target.width, target.height}, picture, pose, black_transparent);
+    if (g.reach.Empty()) return;
+    const double c = g.c, s = g.s, ox = g.ox, oy = g.oy;
+    const double inverse_c = 1.0 / c, inverse_s = 1.0 / s;  // used only where they are finite
+    const double x0 = g.ink_left, x1 = g.ink_right, y0 = g.ink_top, y1 = g.ink_bottom;
+    const auto width_limit = static_cast<std::uint64_t>(g.ink_right - g.ink_left) << 32;
+    const auto height_limit = static_cast<std::uint64_t>(g.ink_bottom - g.ink_top) << 32;
+    const std::int64_t left_fixed = static_cast<std::int64_t>(g.ink_left) << 32, top_fixed = static_cast<std::int64_t>(g.ink_top) << 32;
+
+    for (int y = g.reach.top; y < g.reach.bottom; ++y) {
         // Picture point of target pixel (x, y): u = o + R(-turn) * (x - pivot.x, y - pivot.y).
         const double dy = static_cast<double>(y) - pose.pivot.y;
         const double ux0 = ox + s * dy, uy0 = oy + c * dy;
@@ -88,9 +115,9 @@ void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, b
         Narrow(ux0, c, inverse_c, x0, x1, from, to);
         Narrow(uy0, -s, -inverse_s, y0, y1, from, to);
         if (from > to) continue;
-        // One pixel of slack either way; the test below keeps every read inside.
-        const int first_x = ClampToInt(std::floor(from) + pose.pivot.x - 1.0, 0, target.width);
-        const int end_x = ClampToInt(std::ceil(to) + pose.pivot.x + 2.0, 0, target.width);
+        // One pixel of slack either way; the test below keeps every read inside, the reach every write.
+        const int first_x = ClampToInt(std::floor(from) + pose.pivot.x - 1.0, g.reach.left, g.reach.right);
+        const int end_x = ClampToInt(std::ceil(to) + pose.pivot.x + 2.0, g.reach.left, g.reach.right);
         Rgb* row = target.Row(y);
         // Along the row the picture point moves by a fixed step: walk it in
         // fixed point, 32 bits of fraction, so a pixel costs two additions.

@@ -6,6 +6,7 @@
 
 #include "bitmap.h"
 #include "canvas.h"
+#include "pixel_box.h"
 #include "records.h"
 
 namespace host {
@@ -31,5 +32,9 @@ struct NeedlePose {
 // holes); whatever falls outside the picture is not drawn, and neither is
 // pure black while `black_transparent`.
 void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent = true);
+
+// The part of a target of `target` size that DrawNeedle may write: no pixel
+// outside it changes. Empty when nothing of the picture can show.
+PixelBox NeedleReach(gauge::PixelSize target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent = true);
 
 }  // namespace host

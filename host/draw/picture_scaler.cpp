@@ -1,87 +1,326 @@
 #include "picture_scaler.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <bit>
+#include <numeric>
 
 namespace host {
 namespace {
 
-struct Tap {
-    int source = 0;
-    double weight = 0.0;
+// Marks a scaled pixel that covers what lies below in part. No colour has bits above its lowest 24, nor is it kClear:
+// both marks lie above every colour.
+constexpr Rgb kPartialPixel = 0xFE000000;
+
+// A source pixel's share of the sums: clear adds nothing, any other pixel its colour and a cover of one.
+struct Channels {
+    std::uint32_t red, green, blue, cover;
 };
-
-// For each of `to` target pixels, the source pixels of a span `from` wide that
-// it covers and how much of each; the weights of a target pixel add up to 1.
-std::vector<std::vector<Tap>> Taps(int from, int to) {
-    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(to));
-    // In units of 1/(from*to): target pixel t covers [t*from, (t+1)*from), source pixel s covers [s*to, (s+1)*to).
-    const std::int64_t f = from, t_ = to;
-    for (std::int64_t t = 0; t < t_; ++t) {
-        const std::int64_t begin = t * f, end = (t + 1) * f;
-        for (std::int64_t s = begin / t_; s < from && s * t_ < end; ++s) {
-            const std::int64_t overlap = std::min(end, (s + 1) * t_) - std::max(begin, s * t_);
-            if (overlap > 0) taps[static_cast<std::size_t>(t)].push_back({static_cast<int>(s), static_cast<double>(overlap) / static_cast<double>(f)});
-        }
-    }
-    return taps;
+inline Channels ChannelsOf(Rgb pixel) {
+    if (IsClear(pixel)) return {0, 0, 0, 0};
+    return {(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF, 1};
 }
-
-CoveringPixel Covering(Rgb colour) {
-    if (IsClear(colour)) return {};
-    return {static_cast<double>((colour >> 16) & 0xFF), static_cast<double>((colour >> 8) & 0xFF), static_cast<double>(colour & 0xFF), 1.0};
-}
-
-void Add(CoveringPixel& sum, const CoveringPixel& pixel, double weight) {
-    sum.red += weight * pixel.red;
-    sum.green += weight * pixel.green;
-    sum.blue += weight * pixel.blue;
-    sum.cover += weight * pixel.cover;
-}
-
-Rgb Channel(double value, int shift) { return static_cast<Rgb>(std::clamp(value + 0.5, 0.0, 255.0)) << shift; }
 
 }  // namespace
 
-CoveringPicture ScalePicture(const Canvas& source, int width, int height) {
-    width = std::max(width, 0), height = std::max(height, 0);
-    CoveringPicture target{width, height, std::vector<CoveringPixel>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
-    if (width == 0 || height == 0 || source.width <= 0 || source.height <= 0) return target;
-    const auto columns = Taps(source.width, width);
-    const auto rows = Taps(source.height, height);
-
-    // Columns first, one source row per row; then rows. Weighing premultiplied
-    // colour is linear, so the two passes give the area average.
-    std::vector<CoveringPixel> across(static_cast<std::size_t>(width) * static_cast<std::size_t>(source.height));
-    for (int y = 0; y < source.height; ++y)
-        for (int x = 0; x < width; ++x) {
-            CoveringPixel& sum = across[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-            for (const Tap& tap : columns[static_cast<std::size_t>(x)]) Add(sum, Covering(source.At(tap.source, y)), tap.weight);
-        }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            CoveringPixel& sum = target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-            for (const Tap& tap : rows[static_cast<std::size_t>(y)])
-                Add(sum, across[static_cast<std::size_t>(tap.source) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)], tap.weight);
-        }
-    return target;
+ScaleAxis::ScaleAxis(int from, int to) : from_(std::max(from, 0)), to_(std::max(to, 0)) {
+    if (from_ == 0 || to_ == 0) return;
+    const int common = std::gcd(from_, to_);
+    // In units of 1 / (from * to) of the source, as whole numbers: target pixel t covers
+    // [t * f, (t + 1) * f), source pixel s covers [s * u, (s + 1) * u).
+    const std::int64_t f = from_ / common, u = to_ / common;
+    step_from_ = f, step_to_ = u;
+    unit_ = static_cast<std::uint32_t>(f);
+    std::vector<std::vector<std::uint32_t>> taps(static_cast<std::size_t>(to_));
+    first_.resize(static_cast<std::size_t>(to_));
+    for (std::int64_t t = 0; t < to_; ++t) {
+        const std::int64_t begin = t * f, end = (t + 1) * f;
+        first_[static_cast<std::size_t>(t)] = static_cast<int>(begin / u);
+        for (std::int64_t s = begin / u; s < from_ && s * u < end; ++s)
+            taps[static_cast<std::size_t>(t)].push_back(static_cast<std::uint32_t>(std::min(end, (s + 1) * u) - std::max(begin, s * u)));
+        taps_ = std::max(taps_, static_cast<int>(taps[static_cast<std::size_t>(t)].size()));
+    }
+    // Every target pixel gets as many weights; one near the end starts earlier, its first weights 0, so that none reads past the span.
+    weights_.assign(static_cast<std::size_t>(to_) * static_cast<std::size_t>(taps_), 0);
+    for (int t = 0; t < to_; ++t) {
+        const auto& own = taps[static_cast<std::size_t>(t)];
+        int& first = first_[static_cast<std::size_t>(t)];
+        const int lead = std::max(0, first + taps_ - from_);
+        first -= lead;
+        std::copy(own.begin(), own.end(), weights_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(t) * static_cast<std::size_t>(taps_)) + lead);
+    }
 }
 
-void LayOver(Canvas& target, const CoveringPicture& picture, int left, int top) {
-    for (int y = 0; y < picture.height; ++y) {
-        const long long ty = static_cast<long long>(top) + y;
-        if (ty < 0 || ty >= target.height) continue;
-        for (int x = 0; x < picture.width; ++x) {
-            const long long tx = static_cast<long long>(left) + x;
-            const CoveringPixel& pixel = picture.At(x, y);
-            if (tx < 0 || tx >= target.width || pixel.cover <= 0.0) continue;
-            Rgb& below = target.At(static_cast<int>(tx), static_cast<int>(ty));
-            const double rest = std::max(0.0, 1.0 - pixel.cover);
-            below = Channel(pixel.red + rest * static_cast<double>((below >> 16) & 0xFF), 16) |
-                    Channel(pixel.green + rest * static_cast<double>((below >> 8) & 0xFF), 8) |
-                    Channel(pixel.blue + rest * static_cast<double>(below & 0xFF), 0);
+std::pair<int, int> ScaleAxis::TargetsOf(int first, int end) const {
+    first = std::clamp(first, 0, from_), end = std::clamp(end, 0, from_);
+    if (first >= end) return {0, 0};
+    const std::int64_t low = first * step_to_ / step_from_;
+    const std::int64_t high = (end * step_to_ + step_from_ - 1) / step_from_;
+    return {static_cast<int>(std::min<std::int64_t>(low, to_)), static_cast<int>(std::min<std::int64_t>(high, to_))};
+}
+
+std::pair<int, int> ScaleAxis::SourcesOf(int first, int end) const {
+    first = std::clamp(first, 0, to_), end = std::clamp(end, 0, to_);
+    if (first >= end) return {0, 0};
+    return {First(first), First(end - 1) + taps_};
+}
+
+ScaledPicture::ScaledPicture(int source_width, int source_height, int width, int height)
+    : columns_(source_width, width), rows_(source_height, height), unit_(columns_.Unit() * rows_.Unit()) {
+    colour_.assign(static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()), kClear);
+    partial_.resize(colour_.size());
+    partial_marks_.assign((colour_.size() + 63) / 64, 0);
+    // Every numerator lies below 256 units (255 of colour and half a unit of
+    // rounding), so below 2^(bits + 8). A reciprocal rounded up, with the
+    // shift its error needs, divides every such number exactly while the
+    // product stays within 64 bits.
+    const int bits = static_cast<int>(std::bit_width(unit_ - 1));
+    if (bits <= 23) {
+        shift_ = 2 * bits + 8;
+        reciprocal_ = ((std::uint64_t{1} << shift_) + unit_ - 1) / unit_;
+        divide_plainly_ = false;
+    }
+}
+
+std::uint32_t ScaledPicture::Divide(std::uint32_t n) const {
+    return divide_plainly_ ? n / unit_ : static_cast<std::uint32_t>((n * reciprocal_) >> shift_);
+}
+
+PixelBox ScaledPicture::Update(const Canvas& source, PixelBox changed) {
+    changed = Intersection(changed, {0, 0, SourceWidth(), SourceHeight()});
+    if (changed.Empty() || source.width != SourceWidth() || source.height != SourceHeight()) return {};
+    const auto [tx0, tx1] = columns_.TargetsOf(changed.left, changed.right);
+    const auto [ty0, ty1] = rows_.TargetsOf(changed.top, changed.bottom);
+    if (tx0 >= tx1 || ty0 >= ty1) return {};
+    // Across first, one source row at a time, then down: weighing is linear, so the two passes give the area's sums.
+    if (columns_.Unit() * 255 <= 0xFFFF) ResizeInLanes(source, tx0, tx1, ty0, ty1);
+    else ResizeByChannel(source, tx0, tx1, ty0, ty1);
+    return {tx0, ty0, tx1, ty1};
+}
+
+void ScaledPicture::Store(std::size_t at, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t cover) {
+    const std::uint32_t half = unit_ / 2;
+    if (cover == 0) {
+        colour_[at] = kClear;
+    } else if (cover == unit_) {
+        colour_[at] = Divide(red + half) << 16 | Divide(green + half) << 8 | Divide(blue + half);
+    } else {
+        colour_[at] = kPartialPixel;
+        partial_[at] = {.red = red + half, .green = green + half, .blue = blue + half, .rest = unit_ - cover};
+        partial_marks_[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+}
+
+void ScaledPicture::Unmark(std::size_t first, std::size_t end) {
+    // A word at a time, keeping in the first the bits before `first` and in the last those from `end` on.
+    for (std::size_t word = first / 64; word * 64 < end; ++word) {
+        std::uint64_t kept = 0;
+        if (word == first / 64) kept = ~(~std::uint64_t{0} << (first % 64));
+        if ((word + 1) * 64 > end) kept |= ~std::uint64_t{0} << (end % 64);
+        partial_marks_[word] &= kept;
+    }
+}
+
+namespace {
+
+// A source pixel in four 16-bit lanes: cover (1, or 0 for clear), red, green, blue. A weight times it
+// multiplies every lane at once, and no lane carries into the next while the sums stay below 2^16.
+inline std::uint64_t InLanes(Rgb pixel) {
+    const std::uint64_t lanes = std::uint64_t{1} << 48 | std::uint64_t{pixel & 0xFF0000} << 16 | std::uint64_t{pixel & 0xFF00} << 8 | (pixel & 0xFF);
+    return IsClear(pixel) ? 0 : lanes;  // a select: which pixels are clear follows no pattern a branch could guess
+}
+
+// The first and last pixel of [first, end) that is not clear, as [first, end); empty if all are. A block
+// of eight is all clear when the AND of its pixels is: whole blocks are passed at once.
+std::pair<int, int> InkedSpan(const Rgb* row, int first, int end) {
+    constexpr int kBlock = 8;
+    const auto all_clear = [row](int at) {
+        Rgb all = kClear;
+        for (int k = 0; k < kBlock; ++k) all &= row[at + k];
+        return IsClear(all);
+    };
+    while (end - first >= kBlock && all_clear(first)) first += kBlock;
+    while (first < end && IsClear(row[first])) ++first;
+    while (end - first >= kBlock && all_clear(end - kBlock)) end -= kBlock;
+    while (end > first && IsClear(row[end - 1])) --end;
+    return {first, end};
+}
+
+constexpr std::uint64_t kEveryOtherLane = 0x0000FFFF0000FFFF;
+
+}  // namespace
+
+// Target pixels [first, end) of a row, from the row's pixels in lanes: `taps` weights each, or the axis's many when 0.
+template <int kTaps>
+void ScaledPicture::SumAcross(std::uint64_t* sums, int first, int end) const {
+    const int taps = kTaps > 0 ? kTaps : columns_.Taps();
+    for (int tx = first; tx < end; ++tx) {
+        const std::uint64_t* lanes = row_lanes_.data() + columns_.First(tx);
+        const std::uint32_t* weights = columns_.Weights(tx);
+        std::uint64_t sum = 0;
+        for (int k = 0; k < taps; ++k) sum += weights[k] * lanes[k];
+        sums[tx] = sum;
+    }
+}
+
+void ScaledPicture::ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty0, int ty1) {
+    const auto [sy0, sy1] = rows_.SourcesOf(ty0, ty1);
+    const auto [sx0, sx1] = columns_.SourcesOf(tx0, tx1);
+    const auto columns = static_cast<std::size_t>(tx1 - tx0);
+    lanes_.resize(static_cast<std::size_t>(sy1 - sy0) * columns);
+    row_lanes_.resize(static_cast<std::size_t>(SourceWidth()));
+    inked_.resize(static_cast<std::size_t>(sy1 - sy0));
+    const int column_taps = columns_.Taps();
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const Rgb* from = source.Row(sy);
+        std::uint64_t* sums = lanes_.data() + static_cast<std::size_t>(sy - sy0) * columns;
+        // Only the columns between the row's first and last pixel that is not clear take anything.
+        const auto [first, end] = InkedSpan(from, sx0, sx1);
+        auto& inked = inked_[static_cast<std::size_t>(sy - sy0)];
+        if (first >= end) {
+            inked = {0, 0};
+            continue;
+        }
+        auto [ta, tb] = columns_.TargetsOf(first, end);
+        ta = std::max(ta, tx0), tb = std::min(tb, tx1);
+        inked = {ta - tx0, tb - tx0};
+        std::fill(sums, sums + (ta - tx0), 0);
+        std::fill(sums + (tb - tx0), sums + columns, 0);
+        // Each source pixel into lanes once, then weighed for every target pixel that takes it.
+        const int taken_first = columns_.First(ta), taken_end = columns_.First(tb - 1) + column_taps;
+        for (int sx = taken_first; sx < taken_end; ++sx) row_lanes_[static_cast<std::size_t>(sx)] = InLanes(from[sx]);
+        switch (column_taps) {
+            case 1: SumAcross<1>(sums - tx0, ta, tb); break;
+            case 2: SumAcross<2>(sums - tx0, ta, tb); break;
+            case 3: SumAcross<3>(sums - tx0, ta, tb); break;
+            default: SumAcross<0>(sums - tx0, ta, tb); break;
+        }
+    }
+    // Down: two channels to a word, in 32-bit lanes.
+    const int row_taps = rows_.Taps();
+    const std::uint64_t* rows[64];
+    std::uint64_t row_weights[64];
+    for (int ty = ty0; ty < ty1; ++ty) {
+        const std::uint32_t* weights = rows_.Weights(ty);
+        int taken = 0, inked_first = static_cast<int>(columns), inked_end = 0;
+        for (int k = 0; k < row_taps; ++k) {
+            const auto r = static_cast<std::size_t>(rows_.First(ty) + k - sy0);
+            if (weights[k] == 0 || inked_[r].first >= inked_[r].second) continue;
+            inked_first = std::min(inked_first, inked_[r].first), inked_end = std::max(inked_end, inked_[r].second);
+            if (taken < 64) rows[taken] = lanes_.data() + r * columns, row_weights[taken] = weights[k];
+            ++taken;
+        }
+        Rgb* colours = colour_.data() + Index(tx0, ty);
+        if (taken > 64) {
+            // More rows to a pixel than kept at hand: a reduction of more than 64 times.
+            ResizeByChannel(source, tx0, tx1, ty, ty + 1);
+            continue;
+        }
+        Unmark(Index(tx0, ty), Index(tx1, ty));
+        std::fill(colours, colours + inked_first, kClear);
+        if (inked_end > inked_first) std::fill(colours + inked_end, colours + columns, kClear);
+        for (int i = inked_first; i < inked_end; ++i) {
+            std::uint64_t even = 0, odd = 0;  // red and blue; cover and green
+            for (int k = 0; k < taken; ++k) {
+                const std::uint64_t sum = rows[k][i];
+                even += row_weights[k] * (sum & kEveryOtherLane);
+                odd += row_weights[k] * ((sum >> 16) & kEveryOtherLane);
+            }
+            const auto cover = static_cast<std::uint32_t>(odd >> 32);
+            if (cover == 0) {
+                colours[i] = kClear;
+                continue;
+            }
+            Store(Index(tx0 + i, ty), static_cast<std::uint32_t>(even >> 32), static_cast<std::uint32_t>(odd), static_cast<std::uint32_t>(even), cover);
         }
     }
 }
+
+void ScaledPicture::ResizeByChannel(const Canvas& source, int tx0, int tx1, int ty0, int ty1) {
+    const auto [sy0, sy1] = rows_.SourcesOf(ty0, ty1);
+    const int columns = tx1 - tx0;
+    const std::size_t row_length = static_cast<std::size_t>(columns) * 4;
+    across_.resize(static_cast<std::size_t>(sy1 - sy0) * row_length);
+    const int column_taps = columns_.Taps();
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const Rgb* from = source.Row(sy);
+        std::uint32_t* sums = across_.data() + static_cast<std::size_t>(sy - sy0) * row_length;
+        for (int tx = tx0; tx < tx1; ++tx, sums += 4) {
+            const Rgb* taps = from + columns_.First(tx);
+            const std::uint32_t* weights = columns_.Weights(tx);
+            std::uint32_t red = 0, green = 0, blue = 0, cover = 0;
+            for (int k = 0; k < column_taps; ++k) {
+                const Channels c = ChannelsOf(taps[k]);
+                red += weights[k] * c.red, green += weights[k] * c.green, blue += weights[k] * c.blue, cover += weights[k] * c.cover;
+            }
+            sums[0] = red, sums[1] = green, sums[2] = blue, sums[3] = cover;
+        }
+    }
+    const int row_taps = rows_.Taps();
+    for (int ty = ty0; ty < ty1; ++ty) {
+        const std::uint32_t* weights = rows_.Weights(ty);
+        const std::uint32_t* first_row = across_.data() + static_cast<std::size_t>(rows_.First(ty) - sy0) * row_length;
+        Unmark(Index(tx0, ty), Index(tx1, ty));
+        for (int i = 0; i < columns; ++i) {
+            std::uint32_t red = 0, green = 0, blue = 0, cover = 0;
+            for (int k = 0; k < row_taps; ++k) {
+                const std::uint32_t* sums = first_row + static_cast<std::size_t>(k) * row_length + static_cast<std::size_t>(i) * 4;
+                red += weights[k] * sums[0], green += weights[k] * sums[1], blue += weights[k] * sums[2], cover += weights[k] * sums[3];
+            }
+            Store(Index(tx0 + i, ty), red, green, blue, cover);
+        }
+    }
+}
+
+double ScaledPicture::Cover(int x, int y) const {
+    const std::size_t at = Index(x, y);
+    if (IsClear(colour_[at])) return 0.0;
+    if (colour_[at] != kPartialPixel) return 1.0;
+    return static_cast<double>(unit_ - partial_[at].rest) / static_cast<double>(unit_);
+}
+
+void ScaledPicture::LayOver(Canvas& target, int left, int top, PixelBox box) const {
+    box = Intersection(box, {0, 0, Width(), Height()});
+    // In 64 bits: a picture far off the target must not wrap round.
+    const auto clamp = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
+    box = Intersection(box, {clamp(-static_cast<long long>(left), Width()), clamp(-static_cast<long long>(top), Height()),
+                             clamp(static_cast<long long>(target.width) - left, Width()), clamp(static_cast<long long>(target.height) - top, Height())});
+    if (box.Empty()) return;
+    for (int y = box.top; y < box.bottom; ++y) {
+        Rgb* row = target.Row(top + y) + (left + box.left);
+        LayRow(row, row, y, box.left, box.right);
+    }
+}
+
+void ScaledPicture::LayRow(const Rgb* below, Rgb* out, int y, int first, int end) const {
+    // First every pixel that covers all or nothing, many at a time: a mark (clear, or partial) keeps what
+    // was below, which the pixels that cover in part then blend with, found by their marks.
+    const Rgb* colours = colour_.data() + Index(first, y);
+    for (int i = 0; i < end - first; ++i) {
+        const Rgb colour = colours[i], under = below[i];
+        out[i] = colour > 0xFFFFFF ? under : colour;
+    }
+    const std::size_t begin = Index(first, y), stop = Index(end, y);
+    for (std::size_t word = begin / 64; word * 64 < stop; ++word) {
+        std::uint64_t marks = partial_marks_[word];
+        if (word == begin / 64) marks &= ~std::uint64_t{0} << (begin % 64);
+        if ((word + 1) * 64 > stop) marks &= (std::uint64_t{1} << (stop % 64)) - 1;
+        for (; marks != 0; marks &= marks - 1) {
+            const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+            const std::size_t i = at - begin;
+            const Partial& p = partial_[at];
+            const Rgb under = below[i];
+            out[i] = Divide(p.red + p.rest * ((under >> 16) & 0xFF)) << 16 | Divide(p.green + p.rest * ((under >> 8) & 0xFF)) << 8 |
+                     Divide(p.blue + p.rest * (under & 0xFF));
+        }
+    }
+}
+
+ScaledPicture ScalePicture(const Canvas& source, int width, int height) {
+    ScaledPicture scaled(source.width, source.height, width, height);
+    scaled.Update(source, {0, 0, source.width, source.height});
+    return scaled;
+}
+
+void LayOver(Canvas& target, const ScaledPicture& picture, int left, int top) { picture.LayOver(target, left, top, {0, 0, picture.Width(), picture.Height()}); }
 
 }  // namespace host

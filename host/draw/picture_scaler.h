@@ -2,25 +2,43 @@
 // result over the panel.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "canvas.h"
+#include "pixel_box.h"
 
 namespace host {
 
-// A pixel that covers what lies below it in part: its colour already weighed
-// by how much it covers (premultiplied), and that cover, from 0 to 1.
-struct CoveringPixel {
-    double red = 0.0, green = 0.0, blue = 0.0;
-    double cover = 0.0;
-};
+// How a span of `from` pixels shows `to` pixels wide, by area: target pixel t
+// covers source pixels t * from / to up to (t + 1) * from / to, and takes each
+// of them by how much of it falls inside. The weights are whole numbers, those
+// of one target pixel adding up to Unit(): exact, and worked out once per size.
+class ScaleAxis {
+public:
+    ScaleAxis() = default;
+    ScaleAxis(int from, int to);
 
-struct CoveringPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<CoveringPixel> pixels;  // top row first
+    int From() const { return from_; }
+    int To() const { return to_; }
+    std::uint32_t Unit() const { return unit_; }
+    // Every target pixel has Taps() weights, the first from source pixel
+    // First(t) on; those past its own source pixels weigh 0 (and name a pixel
+    // inside the span).
+    int Taps() const { return taps_; }
+    int First(int target) const { return first_[static_cast<std::size_t>(target)]; }
+    const std::uint32_t* Weights(int target) const { return weights_.data() + static_cast<std::size_t>(target) * static_cast<std::size_t>(taps_); }
+    // The target pixels that take any of source pixels [first, end), as [first target, end target).
+    std::pair<int, int> TargetsOf(int first, int end) const;
+    // The source pixels that target pixels [first, end) take.
+    std::pair<int, int> SourcesOf(int first, int end) const;
 
-    const CoveringPixel& At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+private:
+    int from_ = 0, to_ = 0, taps_ = 0;
+    std::uint32_t unit_ = 1;
+    std::int64_t step_from_ = 1, step_to_ = 1;  // from and to without their common factor
+    std::vector<int> first_;
+    std::vector<std::uint32_t> weights_;
 };
 
 // Area averaging: every target pixel takes the source pixels it covers, each
@@ -29,12 +47,72 @@ struct CoveringPicture {
 // the panel in part, with the colour of the picture's own pixels: no dark
 // fringe, and no black where the picture was clear. Shrinking keeps thin
 // lines as softer lines instead of dropping them; enlarging by a whole factor
-// repeats each pixel exactly.
-CoveringPicture ScalePicture(const Canvas& source, int width, int height);
+// repeats each pixel exactly. The sums are whole numbers and every channel is
+// rounded once, at the end, to the nearest (a half up): the exact average.
+//
+// A scaled picture is kept from frame to frame: only the part a change of its
+// source reaches is resized again.
+class ScaledPicture {
+public:
+    ScaledPicture() = default;
+    // Nothing resized yet: every pixel covers nothing until Update.
+    ScaledPicture(int source_width, int source_height, int width, int height);
 
-// The picture over the target with its top-left corner at (left, top): a
-// pixel of cover 1 replaces what is there, one of cover 0 leaves it exactly
-// as it was, one between blends the two.
-void LayOver(Canvas& target, const CoveringPicture& picture, int left, int top);
+    int Width() const { return columns_.To(); }
+    int Height() const { return rows_.To(); }
+    int SourceWidth() const { return columns_.From(); }
+    int SourceHeight() const { return rows_.From(); }
+
+    // Resizes what the source pixels in `changed` reach anew; returns that part of the scaled picture.
+    // The source must be SourceWidth() x SourceHeight().
+    PixelBox Update(const Canvas& source, PixelBox changed);
+    // How much of the pixel the picture covers, from 0 to 1.
+    double Cover(int x, int y) const;
+
+    // The part `box` of the picture (its own coordinates) over the target,
+    // the picture's top-left corner at (left, top), clipped to the target: a
+    // pixel that covers all replaces what is there, one that covers nothing
+    // leaves it exactly as it was, one between blends the two by its cover.
+    void LayOver(Canvas& target, int left, int top, PixelBox box) const;
+    // Row y of the picture, columns first up to end, over `below` into `out`;
+    // both point at the pixel of column `first`, and may be the same.
+    void LayRow(const Rgb* below, Rgb* out, int y, int first, int end) const;
+
+private:
+    // A pixel that covers in part: its colour sums with half the unit added, and the unit less its cover.
+    struct Partial {
+        std::uint32_t red = 0, green = 0, blue = 0, rest = 0;
+    };
+    std::uint32_t Divide(std::uint32_t n) const;
+    // The two passes: in 16-bit lanes of a 64-bit word, four channels at once, while a row's sums fit them; else one channel at a time.
+    void ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty0, int ty1);
+    void ResizeByChannel(const Canvas& source, int tx0, int tx1, int ty0, int ty1);
+    template <int kTaps>
+    void SumAcross(std::uint64_t* sums, int first, int end) const;
+    void Store(std::size_t at, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t cover);
+    // Pixels [first, end), by index, no longer marked as covering in part; Store marks them again.
+    void Unmark(std::size_t first, std::size_t end);
+    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x); }
+
+    ScaleAxis columns_, rows_;
+    std::uint32_t unit_ = 1;  // the weights of one target pixel add up to this: columns' unit times rows'
+    // Division by the unit as a multiplication: exact for every sum a channel can reach.
+    std::uint64_t reciprocal_ = 0;
+    int shift_ = 0;
+    bool divide_plainly_ = true;
+    std::vector<Rgb> colour_;       // kClear where it covers nothing, kPartialPixel where it covers in part, else the colour
+    std::vector<Partial> partial_;  // what a pixel that covers in part blends with
+    std::vector<std::uint64_t> partial_marks_;  // a bit for each pixel, by index: set where it covers in part
+    std::vector<std::uint32_t> across_;  // room for the sums across of the source rows one update reads
+    std::vector<std::uint64_t> lanes_;   // the same in lanes
+    std::vector<std::uint64_t> row_lanes_;  // a source row's pixels in lanes
+    std::vector<std::pair<int, int>> inked_;  // of each such row, the target columns whose sums are not all 0
+};
+
+// A whole picture resized, as ScaledPicture::Update does it.
+ScaledPicture ScalePicture(const Canvas& source, int width, int height);
+
+// The whole scaled picture over the target, its top-left corner at (left, top).
+void LayOver(Canvas& target, const ScaledPicture& picture, int left, int top);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // whose list equals the last one drawn need not be drawn again.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "canvas.h"
 #include "gauge_plotter.h"
 #include "panel_conditions.h"
+#include "pixel_box.h"
 
 namespace host {
 
@@ -44,6 +46,14 @@ struct ElementInputs {
     friend bool operator==(const ElementInputs&, const ElementInputs&) = default;
 };
 
+// One draw that changed a gauge's picture: the picture's revision before and
+// after, and the part of it that the draw may have changed.
+struct PictureRedraw {
+    std::uint64_t revision = 0;
+    std::uint64_t previous = 0;
+    PixelBox box;
+};
+
 // What the renderer keeps of a gauge between its draws.
 struct DrawList final : PlotMemo {
     std::vector<ElementInputs> inputs;  // of every element, as of the last draw
@@ -53,6 +63,11 @@ struct DrawList final : PlotMemo {
     bool valid = false;             // false until drawn, and after the picture was replaced
     std::map<const Bitmap*, Bitmap> night_pictures;  // each picture's night picture, made once it is first needed
     std::map<const Bitmap*, Canvas> cleared_pictures;  // keyed pictures that cover a clear gauge, their black made clear
+    // Every draw that changes the picture numbers it anew, from one count for
+    // all gauges, so that a number never comes back; 0 before the first draw.
+    std::uint64_t revision = 0;
+    std::array<PictureRedraw, 16> redraws{};  // the last draws that changed the picture, the newest at `next_redraw` - 1
+    std::size_t next_redraw = 0;
 };
 
 }  // namespace host

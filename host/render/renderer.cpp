@@ -1,6 +1,7 @@
 #include "renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -9,8 +10,7 @@
 #include "moving_image_drawing.h"
 #include "needle_drawing.h"
 #include "night_light.h"
-#include "picture_scaler.h"
-#include "placeholder_drawing.h"
+#include "panel_composer.h"
 
 namespace host {
 namespace {
@@ -177,7 +177,61 @@ bool InputsUnchanged(const GaugePlacement& placement, std::vector<ElementInputs>
     return unchanged;
 }
 
+// The part of the picture that differs between two step lists can lie only
+// where the steps between their common beginning and their common end reach:
+// outside it both lists draw the same steps in the same order on the same
+// ground (a step that decides the ground covers the picture).
+PixelBox ChangedBetween(std::span<const DrawStep> before, std::span<const DrawStep> after, gauge::PixelSize size) {
+    std::size_t first = 0;
+    while (first < before.size() && first < after.size() && before[first] == after[first]) ++first;
+    std::size_t last_before = before.size(), last_after = after.size();
+    while (last_before > first && last_after > first && before[last_before - 1] == after[last_after - 1]) --last_before, --last_after;
+    PixelBox changed;
+    for (std::size_t i = first; i < last_before; ++i) changed = Union(changed, StepReach(before[i], size));
+    for (std::size_t i = first; i < last_after; ++i) changed = Union(changed, StepReach(after[i], size));
+    return changed;
+}
+
+std::atomic<std::uint64_t> last_revision{0};
+
+void NoteRedraw(DrawList& drawn, PixelBox box) {
+    const std::uint64_t revision = last_revision.fetch_add(1, std::memory_order_relaxed) + 1;
+    drawn.redraws[drawn.next_redraw] = {.revision = revision, .previous = drawn.revision, .box = box};
+    drawn.next_redraw = (drawn.next_redraw + 1) % drawn.redraws.size();
+    drawn.revision = revision;
+}
+
 }  // namespace
+
+PixelBox StepReach(const DrawStep& step, gauge::PixelSize canvas) {
+    const PixelBox whole{0, 0, canvas.width, canvas.height};
+    switch (step.kind) {
+        case DrawKind::kPicture: return Intersection({step.x, step.y, step.x + step.picture->width, step.y + step.picture->height}, whole);
+        case DrawKind::kNeedle:
+            return NeedleReach(canvas, *step.picture,
+                               {.pivot = {step.x, step.y}, .picture_pivot = {step.pivot_x, step.pivot_y}, .tip = {step.tip_x, step.tip_y}, .direction = step.direction},
+                               step.keyed);
+        case DrawKind::kMovingImage:
+            return Intersection({step.x, step.y, step.x + std::min(step.picture->width, step.mask->width), step.y + step.mask->height}, whole);
+    }
+    return whole;
+}
+
+PictureChange PictureChangeSince(const GaugePlacement& placement, std::uint64_t revision) {
+    const PixelBox whole{0, 0, placement.picture.width, placement.picture.height};
+    const auto* drawn = dynamic_cast<const DrawList*>(placement.plot_memo.get());
+    if (drawn == nullptr || drawn->revision == 0) return {.revision = 0, .box = whole};
+    if (drawn->revision == revision) return {.revision = revision, .box = {}};
+    PixelBox changed;
+    const std::size_t kept = drawn->redraws.size();
+    for (std::size_t back = 1; back <= kept; ++back) {
+        const PictureRedraw& redraw = drawn->redraws[(drawn->next_redraw + kept - back) % kept];
+        if (redraw.revision == 0) break;
+        changed = Union(changed, redraw.box);
+        if (redraw.previous == revision) return {.revision = drawn->revision, .box = changed};
+    }
+    return {.revision = drawn->revision, .box = whole};
+}
 
 std::optional<std::size_t> IconPictureIndex(std::uint32_t mode, std::size_t picture_count, double value) {
     if (picture_count == 0) return std::nullopt;
@@ -206,6 +260,9 @@ bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions) {
     const auto planned = std::span(drawn.planned).first(count);
     if (drawn.valid && std::ranges::equal(planned, drawn.steps)) return false;
     Canvas& canvas = placement.picture;
+    const gauge::PixelSize size{canvas.width, canvas.height};
+    // The steps hold all the picture shows; one not known to be the last one drawn is new throughout.
+    NoteRedraw(drawn, drawn.valid ? ChangedBetween(drawn.steps, planned, size) : PixelBox{0, 0, size.width, size.height});
     for (const DrawStep& step : planned.subspan(LayGround(canvas, planned, drawn))) Carry(canvas, step);
     drawn.steps.assign(planned.begin(), planned.end());
     drawn.valid = true;
@@ -246,19 +303,9 @@ std::vector<std::optional<DrawStep>> ElementSteps(const GaugePlacement& placemen
 void DrawStepOnto(Canvas& canvas, const DrawStep& step) { Carry(canvas, step); }
 
 Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, const PanelScene& scene, const PanelConditions& conditions) {
-    Canvas panel(scene.size.width, scene.size.height, scene.background);
-    if (scene.picture != nullptr) BlitOpaque(panel, *scene.picture, 0, 0);
-    for (const Placeholder& placeholder : scene.placeholders) DrawPlaceholder(panel, placeholder.at, placeholder.size, placeholder.label);
-    if (conditions.night) DimToNight(panel);
-    for (const auto& placement : placements) {
-        if (!placement->Live() || !placement->OnWindow(scene.window)) continue;
-        const gauge::PixelSize size = placement->DrawnSize();
-        if (size.width == placement->picture.width && size.height == placement->picture.height)
-            CopyUnclear(panel, placement->picture, placement->at.x, placement->at.y);
-        else
-            LayOver(panel, ScalePicture(placement->picture, size.width, size.height), placement->at.x, placement->at.y);
-    }
-    return panel;
+    PanelComposer composer;
+    composer.Compose(placements, scene, conditions);
+    return composer.TakePicture();
 }
 
 Canvas GaugeAlone(const GaugePlacement& placement) {

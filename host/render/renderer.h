@@ -37,6 +37,19 @@ std::vector<std::optional<DrawStep>> ElementSteps(const GaugePlacement& placemen
 // Draws one step onto a canvas in gauge coordinates, as a gauge's draw does.
 void DrawStepOnto(Canvas& canvas, const DrawStep& step);
 
+// How a gauge's picture changed since the draw that left it at `revision`:
+// its revision now, and the part of it that may differ since (empty when
+// nothing does). A picture this renderer has not drawn, or whose draws since
+// are no longer all kept, may differ throughout.
+struct PictureChange {
+    std::uint64_t revision = 0;
+    PixelBox box;
+};
+PictureChange PictureChangeSince(const GaugePlacement& placement, std::uint64_t revision);
+
+// The part of a gauge's picture of `canvas` size that a step may write.
+PixelBox StepReach(const DrawStep& step, gauge::PixelSize canvas);
+
 // Which of an icon's pictures shows: for mode 0 the value rounded to the
 // nearest whole number, held to the last picture; nothing for a value that
 // rounds below 0, or NaN. Modes 1 and 2 always show their first picture.

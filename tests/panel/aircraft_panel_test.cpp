@@ -106,11 +106,11 @@ TEST_F(AircraftPanel, TheRadioStackMapsItsSizeMmOntoItsPictureAndKeepsTheSetters
             ASSERT_EQ(shown.At(10 + x, 25 + y), setter.picture.At(x, y)) << x << ", " << y;
         }
     // The altimeter at three quarters: where it covers nothing the picture shows exactly, and nowhere is darker black than both.
-    const host::CoveringPicture scaled = host::ScalePicture(altimeter.picture, 96, 96);
+    const host::ScaledPicture scaled = host::ScalePicture(altimeter.picture, 96, 96);
     int through = 0;
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 96; ++x) {
-            if (scaled.At(x, y).cover > 0.0) continue;
+            if (scaled.Cover(x, y) > 0.0) continue;
             ++through;
             ASSERT_EQ(shown.At(198 + x, 12 + y), window.picture->At(198 + x, 12 + y)) << x << ", " << y;
         }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <tuple>
 
 #include "drawn_tree.h"
@@ -334,6 +335,46 @@ TEST_F(Redraw, EveryChangeOfWhatShowsIsDrawn) {
         EXPECT_NE(tree.Picture().pixels, before.pixels) << c.name;
         EXPECT_FALSE(tree.Draw()) << c.name << ", drawn twice";
     }
+}
+
+// Each draw tells what part of the picture it may have changed: no pixel
+// outside changes, from one draw or from several since an earlier one.
+TEST_F(Redraw, EachRedrawTellsThePartOfThePictureItMayHaveChanged) {
+    std::minstd_rand random(3);
+    const std::function<void()> changes[] = {
+        [&] { tree.SetValue(&icon_.header, static_cast<double>(random() % 3) - 1.0); },
+        [&] { tree.SetValue(&needle_.header, static_cast<double>(random() % 120)); },
+        [&] { tree.SetValue(&drum_.header, static_cast<double>(random() % 19)); },
+        [&] { drum_.header.position = {static_cast<int>(random() % 40) - 2, static_cast<int>(random() % 40) - 2}; },
+        [&] { needle_.header.image_flags ^= gauge::kImageHidden; },
+        [&] { icon_.header.image_flags ^= kKeyed; },
+    };
+    tree.Draw();
+    std::vector<std::pair<std::uint64_t, host::Canvas>> earlier{{host::PictureChangeSince(tree.placement, 0).revision, tree.Picture()}};
+    for (int step = 0; step < 200; ++step) {
+        changes[random() % std::size(changes)]();
+        const bool drawn = tree.Draw();
+        const std::uint64_t now = host::PictureChangeSince(tree.placement, 0).revision;
+        EXPECT_EQ(now != earlier.back().first, drawn) << "step " << step << ": a new revision exactly when drawn anew";
+        EXPECT_TRUE(host::PictureChangeSince(tree.placement, now).box.Empty()) << "step " << step;
+        // Against the last picture and a few before it, while the draws since are kept.
+        for (std::size_t back = 1; back <= std::min<std::size_t>(earlier.size(), 5); ++back) {
+            const auto& [revision, picture] = earlier[earlier.size() - back];
+            const host::PixelBox box = host::PictureChangeSince(tree.placement, revision).box;
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x)
+                    if (!box.Holds({x, y, x + 1, y + 1})) {
+                        ASSERT_EQ(tree.Picture().At(x, y), picture.At(x, y)) << "step " << step << " at " << x << ", " << y;
+                    }
+        }
+        if (drawn) earlier.emplace_back(now, tree.Picture());
+    }
+    // Past the draws kept, and for a picture the renderer never drew, all of it.
+    const host::PixelBox whole{0, 0, 40, 40};
+    EXPECT_EQ(host::PictureChangeSince(tree.placement, earlier.front().first).box, whole);
+    host::GaugePlacement undrawn;
+    undrawn.picture = host::Canvas(7, 5);
+    EXPECT_EQ(host::PictureChangeSince(undrawn, 0).box, (host::PixelBox{0, 0, 7, 5}));
 }
 
 TEST_F(Redraw, ANewPictureIsDrawnEvenWithNothingChanged) {
