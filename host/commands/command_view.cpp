@@ -22,6 +22,7 @@
 #include "renderer.h"
 #include "sdl_audio.h"
 #include "sdl_cursors.h"
+#include "window_presenter.h"
 #include "sound_choice.h"
 #include "sim_model.h"
 #include "viewer_screen.h"
@@ -206,7 +207,9 @@ public:
         SDL_SetWindowSize(window_.get(), size.width, size.height);
     }
 
-    // The texture follows the picture's size, which follows the window's.
+    SDL_Renderer* Renderer() const { return renderer_.get(); }
+
+    // One picture the size of the window (the folder picker's); the texture follows its size.
     void Show(const Canvas& picture) {
         if (!texture_ || picture.width != texture_size_.width || picture.height != texture_size_.height) {
             texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height));
@@ -349,7 +352,9 @@ int ViewCommand(const Arguments& args) {
     const Uint64 started = SDL_GetPerformanceCounter();
     Uint64 last = started;
     double since_check = 0.0;
-    bool dirty = true;
+    WindowPresenter presenter(window->Renderer());
+    bool dirty = true;   // something may have changed: the screen's layers are brought up to date
+    bool exposed = true;  // the window lost what it showed: it is drawn whole
     screen.Frame();
     while (!screen.QuitRequested()) {
         SDL_Event event;
@@ -383,6 +388,7 @@ int ViewCommand(const Arguments& args) {
                     case SDL_WINDOWEVENT:
                         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen.Resize({event.window.data1, event.window.data2});
                         dirty = true;
+                        exposed = true;
                         break;
                     default: break;
                 }
@@ -397,9 +403,9 @@ int ViewCommand(const Arguments& args) {
             since_check = 0.0;
             screen.CheckFiles();
         }
-        if (dirty) {
-            window->Show(screen.Render());
-            dirty = false;
+        if (dirty || exposed) {
+            presenter.Present(screen.Layers(), exposed);
+            dirty = exposed = false;
         }
         if (a.frames >= 0 && pacer.FramesDue() >= a.frames) break;
     }

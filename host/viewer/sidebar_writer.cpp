@@ -46,23 +46,50 @@ std::vector<std::string> WrapWords(const std::string& text, int width, int size,
     return lines;
 }
 
-SidebarWriter::SidebarWriter(Canvas& canvas, int left, int zoom, std::vector<SidebarButton>& buttons)
-    : canvas_(canvas),
+Rect StrokeReach(const SidebarStroke& stroke) {
+    if (stroke.text.empty()) return stroke.rect;
+    constexpr int kMargin = 2;  // a letter may lean a little past where the text begins
+    return {stroke.rect.x - kMargin, stroke.rect.y, stroke.rect.width + 2 * kMargin, LineHeight(stroke.size)};
+}
+
+void PaintStrokes(Canvas& canvas, const std::vector<SidebarStroke>& strokes, int left, const Rect& clip) {
+    const Rect on_canvas{clip.x - left, clip.y, clip.width, clip.height};
+    for (const SidebarStroke& stroke : strokes) {
+        const Rect reach = StrokeReach(stroke);
+        if (reach.x >= clip.x + clip.width || clip.x >= reach.x + reach.width || reach.y >= clip.y + clip.height || clip.y >= reach.y + reach.height)
+            continue;
+        if (stroke.text.empty()) {
+            const int x0 = std::max(stroke.rect.x, clip.x), y0 = std::max(stroke.rect.y, clip.y);
+            const int x1 = std::min(stroke.rect.x + stroke.rect.width, clip.x + clip.width), y1 = std::min(stroke.rect.y + stroke.rect.height, clip.y + clip.height);
+            FillRect(canvas, {x0 - left, y0, x1 - x0, y1 - y0}, stroke.colour);
+        } else {
+            DrawText(canvas, stroke.rect.x - left, stroke.rect.y, stroke.text, stroke.colour, stroke.size,
+                     {.left = on_canvas.x, .top = on_canvas.y, .right = std::min(stroke.rect.x + stroke.rect.width - left, on_canvas.x + on_canvas.width),
+                      .bottom = on_canvas.y + on_canvas.height});
+        }
+    }
+}
+
+SidebarWriter::SidebarWriter(std::vector<SidebarStroke>& strokes, int left, int height, int zoom, std::vector<SidebarButton>& buttons)
+    : strokes_(strokes),
       left_(left),
+      height_(height),
       size_(SidebarTextSize(zoom)),
       line_height_(SidebarLineHeight(zoom)),
       advance_(SidebarColumnWidth(zoom)),
       buttons_(buttons) {}
 
 void SidebarWriter::Text(int column, const std::string& words, Rgb colour, int columns) {
+    if (words.empty()) return;
     const int x = left_ + column * advance_;
-    DrawText(canvas_, x, y, words, colour, size_, {.right = std::min(x + columns * advance_ - advance_ / 2, left_ + kSidebarColumns * advance_)});
+    const int right = std::min(x + columns * advance_ - advance_ / 2, left_ + kSidebarColumns * advance_);
+    strokes_.push_back({.rect = {x, y, right - x, 0}, .colour = colour, .text = words, .size = size_});
 }
 
 int SidebarWriter::Button(int column, const std::string& label, std::function<void()> action, Rgb colour) {
     const int width = std::min(TextWidth(label, size_) + 4, (kSidebarColumns - column) * advance_);
     const Rect rect{left_ + column * advance_ - 2, y, width, line_height_ - 2};  // rows of buttons two pixels apart
-    FillRect(canvas_, rect, colour);
+    Fill(rect, colour);
     Text(column, label, 0xD8D8D8);
     buttons_.push_back({rect, std::move(action), label});
     // The next free column, half a column clear of this button.
@@ -75,7 +102,7 @@ void SidebarWriter::Wrapped(int column, const std::string& words, Rgb colour, st
     const std::vector<std::string> lines = WrapWords(words, width, size_, width - kIndent * advance_);
     // One block for all its lines, clear of the next block by two pixels.
     const Rect block{left_ - 4, y - 1, kSidebarColumns * advance_ + 4, static_cast<int>(lines.size()) * line_height_};
-    if (row_colour != 0) FillRect(canvas_, {block.x, block.y, block.width, block.height - 2}, row_colour);
+    if (row_colour != 0) Fill({block.x, block.y, block.width, block.height - 2}, row_colour);
     if (action) buttons_.push_back({block, std::move(action), words});
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Text(column + (i > 0 ? kIndent : 0), lines[i], colour);

@@ -1,6 +1,8 @@
 // Lays out the viewer's side bar from the top down: text in columns as wide
 // as a digit, buttons that remember what a click on them does, lines wrapped
-// at blanks where they are too long for the side bar.
+// at blanks where they are too long for the side bar. It is written as strokes
+// first: a frame whose strokes are the last frame's leaves the side bar as it
+// was, so that it is painted again only when what it shows changed.
 #pragma once
 
 #include <functional>
@@ -26,6 +28,26 @@ int SidebarWidth(int zoom);
 // alone is too wide.
 std::vector<std::string> WrapWords(const std::string& text, int width, int size, int rest_width = 0);
 
+// One stroke of the side bar in window coordinates: a fill of `rect`, or text
+// from its top-left corner, cut off at its right edge.
+struct SidebarStroke {
+    Rect rect;
+    Rgb colour = 0;
+    std::string text;  // empty for a fill
+    int size = 0;
+
+    friend bool operator==(const SidebarStroke& a, const SidebarStroke& b) {
+        return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width && a.rect.height == b.rect.height && a.colour == b.colour &&
+               a.size == b.size && a.text == b.text;
+    }
+};
+
+// The part of the window a stroke may touch.
+Rect StrokeReach(const SidebarStroke& stroke);
+// Paints the strokes, or their parts within `clip` (window coordinates), onto
+// a canvas whose left column is the window's column `left`.
+void PaintStrokes(Canvas& canvas, const std::vector<SidebarStroke>& strokes, int left, const Rect& clip);
+
 struct SidebarButton {
     Rect rect;
     std::function<void()> action;
@@ -34,7 +56,8 @@ struct SidebarButton {
 
 class SidebarWriter {
 public:
-    SidebarWriter(Canvas& canvas, int left, int zoom, std::vector<SidebarButton>& buttons);
+    // Writes from window column `left` down to row `height`.
+    SidebarWriter(std::vector<SidebarStroke>& strokes, int left, int height, int zoom, std::vector<SidebarButton>& buttons);
 
     int y = 6;  // the top of the line being written
 
@@ -46,20 +69,22 @@ public:
     // indented; ends with a new line. With an action its lines are one button,
     // shaded in `row_colour` unless that is 0.
     void Wrapped(int column, const std::string& words, Rgb colour, std::function<void()> action = {}, Rgb row_colour = 0);
+    void Fill(const Rect& rect, Rgb colour) { strokes_.push_back({.rect = rect, .colour = colour, .text = {}, .size = 0}); }
     void NextLine() { y += line_height_; }
     void Gap() { y += line_height_ / 2; }
     // Whether another line fits above the side bar's bottom.
-    bool Room() const { return y + line_height_ <= canvas_.height; }
+    bool Room() const { return y + line_height_ <= height_; }
 
     int LineHeight() const { return line_height_; }
     int Advance() const { return advance_; }
     int Left() const { return left_; }
     int Size() const { return size_; }
-    Canvas& Picture() { return canvas_; }
+    int Height() const { return height_; }
 
 private:
-    Canvas& canvas_;
+    std::vector<SidebarStroke>& strokes_;
     int left_;
+    int height_;
     int size_;
     int line_height_;
     int advance_;

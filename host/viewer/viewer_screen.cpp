@@ -215,6 +215,7 @@ void ViewerScreen::Reinstall() {
     } catch (const HostError& error) {
         Warn(std::string("error: reinstall: ") + error.what());
     }
+    ++arrangement_;
     TakeInstallValues();
 }
 
@@ -225,6 +226,7 @@ void ViewerScreen::CheckFiles() {
     if (modules > 0) RecordComment("a rebuilt module was loaded and its gauges installed again here; a replay runs the build it finds");
     if (placed) RecordComment("the panel file was edited and placed anew here; a replay places it as it is then");
     if (modules > 0 || placed) {
+        ++arrangement_;
         inspected_.reset();
         holding_ = false;
         TakeInstallValues();
@@ -268,23 +270,116 @@ std::optional<gauge::PixelPoint> ViewerScreen::ShownPanelPoint(int x, int y) con
 
 Canvas ViewerScreen::PanelPicture() const { return ComposePanel(host_.Placements(), ShownWindow().Scene(), host_.Conditions()); }
 
-Canvas ViewerScreen::Render() {
-    const ViewerLayout layout = Layout();
-    Canvas canvas(layout.window.width, layout.window.height, kSidebarBack);
-    const Canvas panel = PanelPicture();
-    const PanelOnWindow& view = layout.panel;
-    for (int y = 0; y < std::min(layout.panel_room.height, canvas.height); ++y)
-        for (int x = 0; x < std::min(layout.panel_room.width, canvas.width); ++x) {
-            const auto at = view.PanelPoint(x, y);
-            canvas.At(x, y) = at && panel.Inside(at->x, at->y) ? panel.At(at->x, at->y) : kOffPanel;
-        }
-    if (options_.outlines) DrawAreaOutlines(canvas, host_.Placements(), view, ShownWindow().window->number);
-    DrawInspectedBox(canvas, layout);
-    DrawPanelError(canvas, layout);
-    buttons_.clear();
-    if (options_.sidebar) DrawSidebar(canvas, layout.sidebar_left);
-    return canvas;
+namespace {
+
+PixelBox BoxOf(const Rect& rect) { return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}; }
+PixelBox Whole(const Canvas& canvas) { return {0, 0, canvas.width, canvas.height}; }
+bool SameLayout(const ViewerLayout& a, const ViewerLayout& b) {
+    return a.window.width == b.window.width && a.window.height == b.window.height && BoxOf(a.panel.shown) == BoxOf(b.panel.shown) &&
+           a.panel.size.width == b.panel.size.width && a.panel.size.height == b.panel.size.height && a.sidebar_left == b.sidebar_left &&
+           BoxOf(a.panel_room) == BoxOf(b.panel_room);
 }
+
+}  // namespace
+
+const WindowLayers& ViewerScreen::Layers() {
+    const ViewerLayout layout = Layout();
+    bool overlay_changed = false;
+    const bool overlay = UpdateOverlay(layout, overlay_changed);
+    const bool rearranged = !arranged_ || !SameLayout(*arranged_, layout) || overlay != had_overlay_;
+    arranged_ = layout;
+    had_overlay_ = overlay;
+
+    layers_.width = layout.window.width;
+    layers_.height = layout.window.height;
+    layers_.background = kOffPanel;
+    layers_.rearranged = rearranged;
+    layers_.layers.clear();
+    // The composer keeps the panel from frame to frame; another window, or gauges placed anew, start it afresh.
+    if (composed_window_ != shown_window_ || composed_arrangement_ != arrangement_) composer_.Invalidate();
+    composed_window_ = shown_window_;
+    composed_arrangement_ = arrangement_;
+    const std::vector<PixelBox>& composed = composer_.Compose(host_.Placements(), ShownWindow().Scene(), host_.Conditions());
+    layers_.layers.push_back({.picture = &composer_.Picture(),
+                              .shown = BoxOf(layout.panel.shown),
+                              .changed = rearranged ? std::vector<PixelBox>{Whole(composer_.Picture())} : composed,
+                              .blended = false});
+    if (overlay)
+        layers_.layers.push_back({.picture = &overlay_,
+                                  .shown = BoxOf({0, 0, overlay_.width, overlay_.height}),
+                                  .changed = rearranged || overlay_changed ? std::vector<PixelBox>{Whole(overlay_)} : std::vector<PixelBox>{},
+                                  .blended = true});
+    buttons_.clear();
+    timeline_ = {};
+    if (options_.sidebar) {
+        std::vector<PixelBox> changed = UpdateSidebar(layout, rearranged);
+        layers_.layers.push_back({.picture = &sidebar_,
+                                  .shown = BoxOf({layout.panel_room.width, 0, sidebar_.width, sidebar_.height}),
+                                  .changed = std::move(changed),
+                                  .blended = false});
+    }
+    return layers_;
+}
+
+bool ViewerScreen::UpdateOverlay(const ViewerLayout& layout, bool& changed) {
+    OverlayKey key{.outlines = options_.outlines,
+                   .inspected = {},
+                   .error = panel_.PanelError(),
+                   .shown = layout.panel.shown,
+                   .window = ShownWindow().window->number,
+                   .arrangement = arrangement_};
+    if (inspecting_ && inspected_)
+        if (const GaugePlacement* placement = host_.FindPlacement(inspected_->gauge)) {
+            const Rect box = ElementBox(*placement, inspected_->index);
+            if (box.width > 0 && box.height > 0) key.inspected = layout.panel.WindowRect(AreaOnPanel(*placement, {box.x, box.y, box.width, box.height}));
+        }
+    const bool any = key.outlines || key.inspected.width > 0 || !key.error.empty();
+    changed = any && (!overlay_key_ || !(*overlay_key_ == key) || overlay_.width != layout.panel_room.width || overlay_.height != layout.panel_room.height);
+    if (!any) {
+        overlay_key_.reset();
+        return false;
+    }
+    if (!changed) return true;
+    overlay_key_ = key;
+    overlay_ = Canvas(layout.panel_room.width, layout.panel_room.height, kClear);
+    if (options_.outlines) DrawAreaOutlines(overlay_, host_.Placements(), layout.panel, ShownWindow().window->number);
+    DrawInspectedBox(overlay_, layout);
+    DrawPanelError(overlay_, layout);
+    return true;
+}
+
+std::vector<PixelBox> ViewerScreen::UpdateSidebar(const ViewerLayout& layout, bool rearranged) {
+    strokes_.clear();
+    SidebarWriter out(strokes_, layout.sidebar_left, layout.window.height, options_.zoom, buttons_);
+    DrawSidebar(out);
+    const int left = layout.panel_room.width;
+    const Rect whole{left, 0, std::max(layout.window.width - left, 1), layout.window.height};
+    std::vector<Rect> repaint;
+    if (rearranged || sidebar_.width != whole.width || sidebar_.height != whole.height) {
+        sidebar_ = Canvas(whole.width, whole.height, kSidebarBack);
+        repaint.push_back(whole);
+    } else {
+        // Where a stroke of this frame is not the last frame's, the side bar is painted again.
+        const std::size_t common = std::min(strokes_.size(), shown_strokes_.size());
+        for (std::size_t i = 0; i < common; ++i)
+            if (!(strokes_[i] == shown_strokes_[i])) repaint.push_back(StrokeReach(strokes_[i])), repaint.push_back(StrokeReach(shown_strokes_[i]));
+        for (std::size_t i = common; i < strokes_.size(); ++i) repaint.push_back(StrokeReach(strokes_[i]));
+        for (std::size_t i = common; i < shown_strokes_.size(); ++i) repaint.push_back(StrokeReach(shown_strokes_[i]));
+    }
+    std::vector<PixelBox> changed;
+    for (const Rect& rect : repaint) {
+        const PixelBox box = Intersection(BoxOf(rect).Moved(-left, 0), Whole(sidebar_));
+        if (box.Empty()) continue;
+        // Each part painted whole, from the ground up: text laid twice over itself would darken.
+        for (int y = box.top; y < box.bottom; ++y) std::fill(sidebar_.Row(y) + box.left, sidebar_.Row(y) + box.right, kSidebarBack);
+        PaintStrokes(sidebar_, strokes_, left, {box.left + left, box.top, box.Width(), box.Height()});
+        changed.push_back(box);
+    }
+    shown_strokes_.swap(strokes_);
+    return changed;
+}
+
+Canvas ViewerScreen::Render() { return FlattenLayers(Layers()); }
 
 // The element under inspection, boxed where it lies on the panel.
 void ViewerScreen::DrawInspectedBox(Canvas& canvas, const ViewerLayout& layout) const {

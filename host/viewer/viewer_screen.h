@@ -20,6 +20,7 @@
 #include "frame_runner.h"
 #include "live_panel.h"
 #include "numbers.h"
+#include "panel_composer.h"
 #include "panel_host.h"
 #include "scenario_recording.h"
 #include "sidebar_writer.h"
@@ -29,6 +30,7 @@
 #include "viewer_layout.h"
 #include "viewer_log.h"
 #include "virtual_clock.h"
+#include "window_layers.h"
 
 namespace host {
 
@@ -87,6 +89,13 @@ public:
     void Resize(gauge::PixelSize window);
     // Where the panel and the side bar lie in the window now.
     ViewerLayout Layout() const;
+    // What the window shows, brought up to date, as layers with the parts of
+    // each that changed since the last call: the panel at its own size (the
+    // window system zooms it), the outlines, the inspected box and a panel
+    // file's error over it when there are any, and the side bar. The pictures
+    // stay the screen's until the next call.
+    const WindowLayers& Layers();
+    // The layers put together as the window shows them, in one picture.
     Canvas Render();
     // The window of the panel on show alone, as its gauges last drew it, at its own size.
     Canvas PanelPicture() const;
@@ -147,6 +156,10 @@ private:
     std::optional<gauge::PixelPoint> ShownPanelPoint(int x, int y) const;
     void DrawPanelError(Canvas& canvas, const ViewerLayout& layout) const;
     void DrawInspectedBox(Canvas& canvas, const ViewerLayout& layout) const;
+    // What lies over the panel: true when anything does, with `changed` told whether it changed since the last frame.
+    bool UpdateOverlay(const ViewerLayout& layout, bool& changed);
+    // The side bar's picture, painted again where its strokes changed; returns those parts.
+    std::vector<PixelBox> UpdateSidebar(const ViewerLayout& layout, bool rearranged);
     void ToggleFailure(std::uint32_t key);
     void SetNight(bool night);
     void SetUnits(bool metres);
@@ -170,7 +183,7 @@ private:
     std::string EntryKey(const CatalogueEntry& entry) const;
 
     // The side bar, section by section.
-    void DrawSidebar(Canvas& canvas, int left);
+    void DrawSidebar(SidebarWriter& out);
     void DrawControls(SidebarWriter& out);
     void DrawTimeline(SidebarWriter& out);
     void DrawWarnings(SidebarWriter& out);
@@ -218,6 +231,32 @@ private:
     bool feed_noted_ = false;    // the recording says that the feed changed variables
 
     ScenarioRecording recording_;
+
+    // The window's layers as last shown.
+    struct OverlayKey {
+        bool outlines = false;
+        Rect inspected{};
+        std::string error;
+        Rect shown{};
+        int window = 0;
+        long long arrangement = 0;
+        friend bool operator==(const OverlayKey& a, const OverlayKey& b) {
+            const auto same = [](const Rect& p, const Rect& q) { return p.x == q.x && p.y == q.y && p.width == q.width && p.height == q.height; };
+            return a.outlines == b.outlines && same(a.inspected, b.inspected) && a.error == b.error && same(a.shown, b.shown) && a.window == b.window &&
+                   a.arrangement == b.arrangement;
+        }
+    };
+    PanelComposer composer_;
+    long long arrangement_ = 0;  // counts the times the gauges or the panel were placed or installed anew
+    long long composed_arrangement_ = -1;
+    std::size_t composed_window_ = SIZE_MAX;
+    std::optional<ViewerLayout> arranged_;  // the layout the layers were last shown in
+    bool had_overlay_ = false;
+    std::optional<OverlayKey> overlay_key_;
+    Canvas overlay_;
+    std::vector<SidebarStroke> strokes_, shown_strokes_;
+    Canvas sidebar_;
+    WindowLayers layers_;
 };
 
 }  // namespace host

@@ -59,9 +59,7 @@ constexpr const char* kHelp[] = {
 
 }  // namespace
 
-void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
-    SidebarWriter out(canvas, left, options_.zoom, buttons_);
-    timeline_ = {};
+void ViewerScreen::DrawSidebar(SidebarWriter& out) {
     DrawControls(out);
     DrawWarnings(out);
     if (inspecting_) DrawInspector(out);
@@ -147,10 +145,10 @@ void ViewerScreen::DrawTimeline(SidebarWriter& out) {
     const int bar_columns = kSidebarColumns - column - time_columns - 7;
     const int advance = out.Advance();
     const Rect bar{out.Left() + column * advance, out.y + 2, std::max(bar_columns, 4) * advance, out.LineHeight() - 6};
-    FillRect(out.Picture(), bar, kTimeline);
+    out.Fill(bar, kTimeline);
     const int flown = duration > 0 ? static_cast<int>(std::lround((bar.width - 1) * std::clamp(now / duration, 0.0, 1.0))) : 0;
-    FillRect(out.Picture(), {bar.x, bar.y, flown, bar.height}, model_->CurrentFlight() == SimModel::Flight::kProfile ? kTimelineFlown : kDim);
-    FillRect(out.Picture(), {bar.x + flown - 1, bar.y - 2, 3, bar.height + 4}, kTimelineHand);
+    out.Fill({bar.x, bar.y, flown, bar.height}, model_->CurrentFlight() == SimModel::Flight::kProfile ? kTimelineFlown : kDim);
+    out.Fill({bar.x + flown - 1, bar.y - 2, 3, bar.height + 4}, kTimelineHand);
     timeline_ = {bar.x, out.y, bar.width, out.LineHeight() - 2};
     column += std::max(bar_columns, 4) + 1;
     column = out.Button(column, "+10 s", [this] { JumpProfile(model_->ProfileTime() + kJumpSeconds); }, kButton);
@@ -220,7 +218,7 @@ void ViewerScreen::DrawVariables(SidebarWriter& out) {
         if (shown.first != value && !(typing_ && i == selected_)) shown = {value, frames};
         const bool recent = frames - shown.second < static_cast<long long>(clock_.Rate()) && frames > 0;
         const Rect row{out.Left() - 4, out.y - 1, (kSidebarColumns - 7) * advance, out.LineHeight()};
-        if (i == selected_) FillRect(out.Picture(), row, kSelected);
+        if (i == selected_) out.Fill(row, kSelected);
         buttons_.push_back({row, [this, i] { selected_ = i; }, entry.label});
         out.Text(0, entry.token ? std::to_string(entry.token) : "", kDim);
         out.Text(4, entry.label, kText, 10);
@@ -248,7 +246,7 @@ void ViewerScreen::DrawEvents(SidebarWriter& out) {
     out.Text(0, options_.events ? "events" : "events (e shows them)", kHeading);
     out.NextLine();
     if (!options_.events) return;
-    const int room = std::max(0, (out.Picture().height - out.y) / out.LineHeight());
+    const int room = std::max(0, (out.Height() - out.y) / out.LineHeight());
     const int width = kSidebarColumns * out.Advance() - out.Advance() / 2;
     std::vector<const LogEntry*> shown;
     int lines = 0;

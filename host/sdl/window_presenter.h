@@ -1,0 +1,43 @@
+// Shows a window's layers through an SDL renderer: each layer is kept as a
+// texture at its picture's size, only the parts of it that changed are
+// uploaded, and the renderer scales each into its rectangle by whole pixels
+// (nearest), so that no pixel of the zoomed window is worked out on the host's
+// side. A frame where nothing changed draws nothing. The renderer may be a
+// window's or a software one drawing into a surface.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "window_layers.h"
+
+namespace host {
+
+class WindowPresenter {
+public:
+    explicit WindowPresenter(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~WindowPresenter();
+    WindowPresenter(const WindowPresenter&) = delete;
+    WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+    // Uploads what changed and draws the window anew when anything did or
+    // when `force` (the window system lost what it showed); returns whether it drew.
+    // Throws HostError when the renderer cannot make a texture.
+    bool Present(const WindowLayers& layers, bool force = false);
+
+private:
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool blended = false;
+    };
+    void Upload(Texture& texture, const WindowLayer& layer, const PixelBox& box);
+
+    SDL_Renderer* renderer_;
+    std::vector<Texture> textures_;
+    std::vector<std::uint32_t> staging_;  // a blended layer's pixels with their alpha
+};
+
+}  // namespace host
