@@ -6,6 +6,25 @@
 
 namespace host {
 
+namespace {
+
+// A layer's window pixels per picture pixel each way, when both are the same whole number; else 0.
+int WholeZoom(const WindowLayer& layer) {
+    const Canvas& picture = *layer.picture;
+    if (picture.width <= 0 || picture.height <= 0 || layer.shown.Width() % picture.width != 0) return 0;
+    const int zoom = layer.shown.Width() / picture.width;
+    return layer.shown.Height() == zoom * picture.height ? zoom : 0;
+}
+
+SDL_Rect RectOf(const PixelBox& box) { return {box.left, box.top, box.Width(), box.Height()}; }
+
+}  // namespace
+
+WindowPresenter::WindowPresenter(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    target_keeps_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 WindowPresenter::~WindowPresenter() {
     for (Texture& texture : textures_)
         if (texture.texture != nullptr) SDL_DestroyTexture(texture.texture);
@@ -31,8 +50,57 @@ void WindowPresenter::Upload(Texture& texture, const WindowLayer& layer, const P
     SDL_UpdateTexture(texture.texture, &rect, staging_.data(), part.Width() * 4);
 }
 
+PixelBox WindowPresenter::WindowPart(const WindowLayers& layers, std::size_t index, const PixelBox& part) const {
+    const WindowLayer& layer = layers.layers[index];
+    const int zoom = WholeZoom(layer);
+    if (zoom == 0) return {};
+    PixelBox window{layer.shown.left + part.left * zoom, layer.shown.top + part.top * zoom, layer.shown.left + part.right * zoom,
+                    layer.shown.top + part.bottom * zoom};
+    for (const WindowLayer& other : layers.layers) {
+        const int z = WholeZoom(other);
+        if (z == 0) return {};
+        if (!window.Overlaps(other.shown) || z == 1) continue;
+        // Out to the next whole pixels of this layer's picture, within it.
+        const auto down = [z](int offset) { return offset / z * z; };
+        const auto up = [z](int offset) { return (offset + z - 1) / z * z; };
+        const PixelBox inside = Intersection(window, other.shown);
+        const PixelBox widened{other.shown.left + down(inside.left - other.shown.left), other.shown.top + down(inside.top - other.shown.top),
+                               other.shown.left + up(inside.right - other.shown.left), other.shown.top + up(inside.bottom - other.shown.top)};
+        window = Union(window, widened);
+    }
+    return Intersection(window, {0, 0, layers.width, layers.height});
+}
+
+void WindowPresenter::DrawPart(const WindowLayers& layers, const PixelBox& part) {
+    const SDL_Rect whole = RectOf(part);
+    SDL_RenderFillRect(renderer_, &whole);
+    for (std::size_t i = 0; i < layers.layers.size(); ++i) {
+        const WindowLayer& layer = layers.layers[i];
+        const PixelBox on = Intersection(part, layer.shown);
+        if (textures_[i].texture == nullptr || on.Empty()) continue;
+        const int zoom = WholeZoom(layer);
+        const SDL_Rect from{(on.left - layer.shown.left) / zoom, (on.top - layer.shown.top) / zoom, on.Width() / zoom, on.Height() / zoom};
+        const SDL_Rect to = RectOf(on);
+        SDL_RenderCopy(renderer_, textures_[i].texture, &from, &to);
+    }
+}
+
 bool WindowPresenter::Present(const WindowLayers& layers, bool force) {
     if (!force && !layers.Changed() && textures_.size() == layers.layers.size()) return false;
+    const bool whole = force || layers.rearranged || !target_keeps_ || textures_.size() != layers.layers.size();
+    // The window parts to draw again, found before the layers' textures take the changes.
+    std::vector<PixelBox> parts;
+    bool all = whole;
+    for (std::size_t i = 0; i < layers.layers.size() && !all; ++i) {
+        if (layers.layers[i].picture == nullptr) continue;
+        const Texture& texture = textures_[i];
+        if (texture.texture == nullptr || texture.width != layers.layers[i].picture->width || texture.height != layers.layers[i].picture->height) all = true;
+        for (const PixelBox& box : layers.layers[i].changed) {
+            const PixelBox part = WindowPart(layers, i, Intersection(box, {0, 0, texture.width, texture.height}));
+            if (part.Empty() && !box.Empty()) all = true;
+            else if (!part.Empty()) parts.push_back(part);
+        }
+    }
     for (std::size_t i = layers.layers.size(); i < textures_.size(); ++i)
         if (textures_[i].texture != nullptr) SDL_DestroyTexture(textures_[i].texture);
     textures_.resize(layers.layers.size());
@@ -59,12 +127,16 @@ bool WindowPresenter::Present(const WindowLayers& layers, bool force) {
     }
     SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(layers.background >> 16), static_cast<Uint8>(layers.background >> 8),
                            static_cast<Uint8>(layers.background), 255);
-    SDL_RenderClear(renderer_);
-    for (std::size_t i = 0; i < layers.layers.size(); ++i) {
-        const WindowLayer& layer = layers.layers[i];
-        if (textures_[i].texture == nullptr) continue;
-        const SDL_Rect shown{layer.shown.left, layer.shown.top, layer.shown.Width(), layer.shown.Height()};
-        SDL_RenderCopy(renderer_, textures_[i].texture, nullptr, &shown);
+    if (all) {
+        SDL_RenderClear(renderer_);
+        for (std::size_t i = 0; i < layers.layers.size(); ++i) {
+            const WindowLayer& layer = layers.layers[i];
+            if (textures_[i].texture == nullptr) continue;
+            const SDL_Rect shown = RectOf(layer.shown);
+            SDL_RenderCopy(renderer_, textures_[i].texture, nullptr, &shown);
+        }
+    } else {
+        for (const PixelBox& part : parts) DrawPart(layers, part);
     }
     SDL_RenderPresent(renderer_);
     return true;

@@ -70,14 +70,30 @@ void PaintStrokes(Canvas& canvas, const std::vector<SidebarStroke>& strokes, int
     }
 }
 
-SidebarWriter::SidebarWriter(std::vector<SidebarStroke>& strokes, int left, int height, int zoom, std::vector<SidebarButton>& buttons)
+int TextMeasures::Width(const std::string& text, int size) {
+    if (widths_.size() >= kMostKept) widths_.clear();
+    const auto [at, made] = widths_.try_emplace({text, size}, 0);
+    if (made) at->second = TextWidth(text, size);
+    return at->second;
+}
+
+const std::vector<std::string>& TextMeasures::Wrap(const std::string& text, int width, int size, int rest_width) {
+    if (wraps_.size() >= kMostKept) wraps_.clear();
+    const auto [at, made] = wraps_.try_emplace({text, width, size, rest_width});
+    if (made) at->second = WrapWords(text, width, size, rest_width);
+    return at->second;
+}
+
+SidebarWriter::SidebarWriter(std::vector<SidebarStroke>& strokes, int left, int height, int zoom, std::vector<SidebarButton>& buttons,
+                             TextMeasures& measures)
     : strokes_(strokes),
       left_(left),
       height_(height),
       size_(SidebarTextSize(zoom)),
       line_height_(SidebarLineHeight(zoom)),
       advance_(SidebarColumnWidth(zoom)),
-      buttons_(buttons) {}
+      buttons_(buttons),
+      measures_(measures) {}
 
 void SidebarWriter::Text(int column, const std::string& words, Rgb colour, int columns) {
     if (words.empty()) return;
@@ -87,7 +103,7 @@ void SidebarWriter::Text(int column, const std::string& words, Rgb colour, int c
 }
 
 int SidebarWriter::Button(int column, const std::string& label, std::function<void()> action, Rgb colour) {
-    const int width = std::min(TextWidth(label, size_) + 4, (kSidebarColumns - column) * advance_);
+    const int width = std::min(measures_.Width(label, size_) + 4, (kSidebarColumns - column) * advance_);
     const Rect rect{left_ + column * advance_ - 2, y, width, line_height_ - 2};  // rows of buttons two pixels apart
     Fill(rect, colour);
     Text(column, label, 0xD8D8D8);
@@ -96,10 +112,13 @@ int SidebarWriter::Button(int column, const std::string& label, std::function<vo
     return column + (width + advance_ / 2 + advance_ - 1) / advance_;
 }
 
-void SidebarWriter::Wrapped(int column, const std::string& words, Rgb colour, std::function<void()> action, Rgb row_colour) {
-    constexpr int kIndent = 2;  // columns the lines after the first stand in
+const std::vector<std::string>& SidebarWriter::WrappedLines(int column, const std::string& words) {
     const int width = (kSidebarColumns - column) * advance_ - advance_ / 2;
-    const std::vector<std::string> lines = WrapWords(words, width, size_, width - kIndent * advance_);
+    return measures_.Wrap(words, width, size_, width - kIndent * advance_);
+}
+
+void SidebarWriter::Wrapped(int column, const std::string& words, Rgb colour, std::function<void()> action, Rgb row_colour) {
+    const std::vector<std::string>& lines = WrappedLines(column, words);
     // One block for all its lines, clear of the next block by two pixels.
     const Rect block{left_ - 4, y - 1, kSidebarColumns * advance_ + 4, static_cast<int>(lines.size()) * line_height_};
     if (row_colour != 0) Fill({block.x, block.y, block.width, block.height - 2}, row_colour);

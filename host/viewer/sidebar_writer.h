@@ -6,7 +6,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "canvas.h"
@@ -48,6 +50,20 @@ Rect StrokeReach(const SidebarStroke& stroke);
 // a canvas whose left column is the window's column `left`.
 void PaintStrokes(Canvas& canvas, const std::vector<SidebarStroke>& strokes, int left, const Rect& clip);
 
+// Widths of text and text wrapped, kept from frame to frame: the side bar
+// writes mostly what it wrote the frame before, and measuring text is most of
+// what writing it costs.
+class TextMeasures {
+public:
+    int Width(const std::string& text, int size);
+    const std::vector<std::string>& Wrap(const std::string& text, int width, int size, int rest_width);
+
+private:
+    static constexpr std::size_t kMostKept = 4096;  // of each; past it they are forgotten and measured anew
+    std::map<std::pair<std::string, int>, int> widths_;
+    std::map<std::tuple<std::string, int, int, int>, std::vector<std::string>> wraps_;
+};
+
 struct SidebarButton {
     Rect rect;
     std::function<void()> action;
@@ -57,7 +73,7 @@ struct SidebarButton {
 class SidebarWriter {
 public:
     // Writes from window column `left` down to row `height`.
-    SidebarWriter(std::vector<SidebarStroke>& strokes, int left, int height, int zoom, std::vector<SidebarButton>& buttons);
+    SidebarWriter(std::vector<SidebarStroke>& strokes, int left, int height, int zoom, std::vector<SidebarButton>& buttons, TextMeasures& measures);
 
     int y = 6;  // the top of the line being written
 
@@ -69,6 +85,8 @@ public:
     // indented; ends with a new line. With an action its lines are one button,
     // shaded in `row_colour` unless that is 0.
     void Wrapped(int column, const std::string& words, Rgb colour, std::function<void()> action = {}, Rgb row_colour = 0);
+    // The lines Wrapped would write text in from column 0.
+    const std::vector<std::string>& WrappedLines(int column, const std::string& words);
     void Fill(const Rect& rect, Rgb colour) { strokes_.push_back({.rect = rect, .colour = colour, .text = {}, .size = 0}); }
     void NextLine() { y += line_height_; }
     void Gap() { y += line_height_ / 2; }
@@ -82,6 +100,7 @@ public:
     int Height() const { return height_; }
 
 private:
+    static constexpr int kIndent = 2;  // columns the lines after the first of wrapped text stand in
     std::vector<SidebarStroke>& strokes_;
     int left_;
     int height_;
@@ -89,6 +108,7 @@ private:
     int line_height_;
     int advance_;
     std::vector<SidebarButton>& buttons_;
+    TextMeasures& measures_;
 };
 
 void FillRect(Canvas& canvas, const Rect& rect, Rgb colour);

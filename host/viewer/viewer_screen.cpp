@@ -51,6 +51,7 @@ ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, VirtualClock& cloc
         if (!event_meaning_.empty()) line += ": " + event_meaning_;
         else if (model_) line += ": the model makes nothing of it";
         log_.Add(clock_.Seconds(), LogKind::kEvent, line);
+        sidebar_stale_ = true;
     };
     previous_on_warning_ = host_.on_warning;
     host_.on_warning = [this](const std::string& message) {
@@ -90,6 +91,7 @@ ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, VirtualClock& cloc
 }
 
 void ViewerScreen::SetRecording(bool on) {
+    sidebar_stale_ = true;
     try {
         recording_.SetOn(on);
     } catch (const HostError& error) {
@@ -109,9 +111,13 @@ ViewerScreen::~ViewerScreen() {
 void ViewerScreen::Log(const std::string& line) {
     const bool warning = line.starts_with("warning: ") || line.starts_with("error: ") || line.starts_with("placeholder: ");
     log_.Add(clock_.Seconds(), warning ? LogKind::kWarning : LogKind::kNote, line);
+    sidebar_stale_ = true;
 }
 
-void ViewerScreen::Warn(const std::string& line) { log_.Add(clock_.Seconds(), LogKind::kWarning, line); }
+void ViewerScreen::Warn(const std::string& line) {
+    log_.Add(clock_.Seconds(), LogKind::kWarning, line);
+    sidebar_stale_ = true;
+}
 
 std::deque<std::string> ViewerScreen::LogLines() const {
     std::deque<std::string> lines;
@@ -153,6 +159,7 @@ void ViewerScreen::RecordPendingJump() {
 
 bool ViewerScreen::Frame() {
     if (paused_) return false;
+    sidebar_stale_ = true;
     RecordPendingJump();
     const auto feed = [this] { feed_->Poll(host_.Variables()); };
     try {
@@ -186,6 +193,7 @@ void ViewerScreen::ChangeSpeed(int step) {
 
 void ViewerScreen::JumpProfile(double seconds) {
     if (model_ == nullptr) return;
+    sidebar_stale_ = true;
     model_->FlyProfileFrom(seconds);
     jump_pending_ = true;
     if (paused_) Step();
@@ -209,6 +217,7 @@ std::map<std::uint32_t, ViewerScreen::InstallOnly> ViewerScreen::InstallOnlyVari
 }
 
 void ViewerScreen::Reinstall() {
+    sidebar_stale_ = true;
     Record("reinstall");
     try {
         panel_.Reinstall();
@@ -226,6 +235,7 @@ void ViewerScreen::CheckFiles() {
     if (modules > 0) RecordComment("a rebuilt module was loaded and its gauges installed again here; a replay runs the build it finds");
     if (placed) RecordComment("the panel file was edited and placed anew here; a replay places it as it is then");
     if (modules > 0 || placed) {
+        sidebar_stale_ = true;
         ++arrangement_;
         inspected_.reset();
         holding_ = false;
@@ -236,6 +246,7 @@ void ViewerScreen::CheckFiles() {
 const WindowLayout& ViewerScreen::ShownWindow() const { return panel_.Layout().windows.at(std::min(shown_window_, panel_.Layout().windows.size() - 1)); }
 
 void ViewerScreen::ShowNextWindow(int step) {
+    sidebar_stale_ = true;
     const auto count = static_cast<int>(panel_.Layout().windows.size());
     shown_window_ = static_cast<std::size_t>(((static_cast<int>(shown_window_) + step) % count + count) % count);
     inspected_.reset();
@@ -260,7 +271,10 @@ gauge::PixelSize ViewerScreen::WindowSize() const {
     return {panel.width * zoom + sidebar, std::max(panel.height * zoom, options_.sidebar ? sidebar_height : 0)};
 }
 
-void ViewerScreen::Resize(gauge::PixelSize window) { window_ = gauge::PixelSize{std::max(window.width, 1), std::max(window.height, 1)}; }
+void ViewerScreen::Resize(gauge::PixelSize window) {
+    window_ = gauge::PixelSize{std::max(window.width, 1), std::max(window.height, 1)};
+    sidebar_stale_ = true;
+}
 
 ViewerLayout ViewerScreen::Layout() const {
     return LayOutViewer(WindowSize(), ShownWindow().size, options_.sidebar ? SidebarWidth(options_.zoom) : 0);
@@ -309,10 +323,15 @@ const WindowLayers& ViewerScreen::Layers() {
                                   .shown = BoxOf({0, 0, overlay_.width, overlay_.height}),
                                   .changed = rearranged || overlay_changed ? std::vector<PixelBox>{Whole(overlay_)} : std::vector<PixelBox>{},
                                   .blended = true});
-    buttons_.clear();
-    timeline_ = {};
     if (options_.sidebar) {
-        std::vector<PixelBox> changed = UpdateSidebar(layout, rearranged);
+        // Only what the screen was told or did since can change the side bar; else it stands as it is, buttons and all.
+        std::vector<PixelBox> changed;
+        if (sidebar_stale_ || rearranged) {
+            buttons_.clear();
+            timeline_ = {};
+            changed = UpdateSidebar(layout, rearranged);
+            sidebar_stale_ = false;
+        }
         layers_.layers.push_back({.picture = &sidebar_,
                                   .shown = BoxOf({layout.panel_room.width, 0, sidebar_.width, sidebar_.height}),
                                   .changed = std::move(changed),
@@ -350,7 +369,7 @@ bool ViewerScreen::UpdateOverlay(const ViewerLayout& layout, bool& changed) {
 
 std::vector<PixelBox> ViewerScreen::UpdateSidebar(const ViewerLayout& layout, bool rearranged) {
     strokes_.clear();
-    SidebarWriter out(strokes_, layout.sidebar_left, layout.window.height, options_.zoom, buttons_);
+    SidebarWriter out(strokes_, layout.sidebar_left, layout.window.height, options_.zoom, buttons_, measures_);
     DrawSidebar(out);
     const int left = layout.panel_room.width;
     const Rect whole{left, 0, std::max(layout.window.width - left, 1), layout.window.height};
@@ -447,6 +466,7 @@ void ViewerScreen::NudgeAltitude(double metres) {
 std::string ViewerScreen::EntryKey(const CatalogueEntry& entry) const { return entry.token ? std::to_string(entry.token) : entry.name; }
 
 void ViewerScreen::MouseDown(int x, int y) {
+    sidebar_stale_ = true;
     if (const auto at = ShownPanelPoint(x, y)) {
         if (!inspecting_) return ClickPanel(at->x, at->y);
         // Inspecting, a click holds the element under the pointer, or lets go where there is none.
@@ -472,6 +492,7 @@ void ViewerScreen::MouseDown(int x, int y) {
 }
 
 void ViewerScreen::MouseMove(int x, int y, bool held) {
+    if (dragging_timeline_ || inspecting_) sidebar_stale_ = true;
     if (dragging_timeline_ && model_) {
         if (!held) {
             dragging_timeline_ = false;
@@ -485,7 +506,10 @@ void ViewerScreen::MouseMove(int x, int y, bool held) {
     if (inspecting_ && !holding_) InspectAt(x, y);
 }
 
-void ViewerScreen::MouseUp(int, int) { dragging_timeline_ = false; }
+void ViewerScreen::MouseUp(int, int) {
+    dragging_timeline_ = false;
+    sidebar_stale_ = true;
+}
 
 void ViewerScreen::InspectAt(int x, int y) {
     const auto at = ShownPanelPoint(x, y);
@@ -584,6 +608,7 @@ void ViewerScreen::Screenshot() {
 }
 
 void ViewerScreen::Key(ViewerKey key, char c, bool shift) {
+    sidebar_stale_ = true;
     if (typing_) {
         if (key == ViewerKey::kEnter) return FinishTyping();
         if (key == ViewerKey::kEscape) {

@@ -255,6 +255,8 @@ private:
     std::optional<OverlayKey> overlay_key_;
     Canvas overlay_;
     std::vector<SidebarStroke> strokes_, shown_strokes_;
+    TextMeasures measures_;
+    bool sidebar_stale_ = true;  // something happened since the side bar was written that may change it
     Canvas sidebar_;
     WindowLayers layers_;
 };

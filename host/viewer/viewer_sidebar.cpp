@@ -247,12 +247,11 @@ void ViewerScreen::DrawEvents(SidebarWriter& out) {
     out.NextLine();
     if (!options_.events) return;
     const int room = std::max(0, (out.Height() - out.y) / out.LineHeight());
-    const int width = kSidebarColumns * out.Advance() - out.Advance() / 2;
     std::vector<const LogEntry*> shown;
     int lines = 0;
     const auto& entries = log_.Entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const int needs = static_cast<int>(WrapWords(it->Line(), width, out.Size(), width - 2 * out.Advance()).size());
+        const int needs = static_cast<int>(out.WrappedLines(0, it->Line()).size());
         if (lines + needs > room) break;
         lines += needs;
         shown.push_back(&*it);
