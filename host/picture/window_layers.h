@@ -33,6 +33,11 @@ struct WindowLayers {
     }
 };
 
+// A picture scaled to `width` x `height` by repeating or leaving out pixels:
+// window pixel (x, y) shows picture pixel (x * w / width, y * h / height),
+// rounded down, as the viewer maps a click back onto the panel.
+Canvas ScaleNearest(const Canvas& picture, int width, int height);
+
 // The layers put together on the host's side, each picture scaled to its
 // rectangle by repeating pixels, as a window system's nearest-pixel scaling does.
 Canvas FlattenLayers(const WindowLayers& layers);

@@ -31,7 +31,7 @@ WindowPresenter::~WindowPresenter() {
 }
 
 void WindowPresenter::Upload(Texture& texture, const WindowLayer& layer, const PixelBox& box) {
-    const Canvas& picture = *layer.picture;
+    const Canvas& picture = texture.scaled_here ? texture.scaled : *layer.picture;
     const PixelBox part = Intersection(box, {0, 0, picture.width, picture.height});
     if (part.Empty()) return;
     const SDL_Rect rect{part.left, part.top, part.Width(), part.Height()};
@@ -107,20 +107,29 @@ bool WindowPresenter::Present(const WindowLayers& layers, bool force) {
     for (std::size_t i = 0; i < layers.layers.size(); ++i) {
         const WindowLayer& layer = layers.layers[i];
         Texture& texture = textures_[i];
-        if (layer.picture == nullptr || layer.picture->width <= 0 || layer.picture->height <= 0) continue;
-        const bool remade = texture.texture == nullptr || texture.width != layer.picture->width || texture.height != layer.picture->height ||
-                            texture.blended != layer.blended;
+        if (layer.picture == nullptr || layer.picture->width <= 0 || layer.picture->height <= 0 || layer.shown.Empty()) continue;
+        // Below one window pixel a picture pixel, or by a fraction, the renderer's sampling would not be the click's.
+        const bool scaled_here = WholeZoom(layer) == 0;
+        const int width = scaled_here ? layer.shown.Width() : layer.picture->width, height = scaled_here ? layer.shown.Height() : layer.picture->height;
+        const bool remade = texture.texture == nullptr || texture.width != width || texture.height != height || texture.blended != layer.blended ||
+                            texture.scaled_here != scaled_here;
+        if (scaled_here && (remade || !layer.changed.empty())) texture.scaled = ScaleNearest(*layer.picture, width, height);
         if (remade) {
             if (texture.texture != nullptr) SDL_DestroyTexture(texture.texture);
+            Canvas scaled = std::move(texture.scaled);
             texture = {.texture = SDL_CreateTexture(renderer_, layer.blended ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
-                                                    SDL_TEXTUREACCESS_STATIC, layer.picture->width, layer.picture->height),
-                       .width = layer.picture->width,
-                       .height = layer.picture->height,
-                       .blended = layer.blended};
+                                                    SDL_TEXTUREACCESS_STATIC, width, height),
+                       .width = width,
+                       .height = height,
+                       .blended = layer.blended,
+                       .scaled_here = scaled_here,
+                       .scaled = std::move(scaled)};
             if (texture.texture == nullptr) throw HostError(std::string("cannot draw into the window (") + SDL_GetError() + ")");
             SDL_SetTextureScaleMode(texture.texture, SDL_ScaleModeNearest);
             SDL_SetTextureBlendMode(texture.texture, layer.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             Upload(texture, layer, {0, 0, texture.width, texture.height});
+        } else if (scaled_here) {
+            if (!layer.changed.empty()) Upload(texture, layer, {0, 0, width, height});
         } else {
             for (const PixelBox& box : layer.changed) Upload(texture, layer, box);
         }

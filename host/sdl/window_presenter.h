@@ -34,6 +34,8 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         bool blended = false;
+        bool scaled_here = false;  // not zoomed by a whole number: scaled on the host's side, so that a click lands where it is seen
+        Canvas scaled;             // then its picture at the size it is shown
     };
     void Upload(Texture& texture, const WindowLayer& layer, const PixelBox& box);
     // The window pixels that show a part of a layer, widened so that on every
