@@ -64,6 +64,12 @@ protected:
         const gauge::PixelPoint panel = placement.GaugeToPanel(point.x, point.y);
         return host::InspectAt(host_, panel.x, panel.y);
     }
+    // The element inspected at a pixel of its own: one it draws and no element over it does.
+    std::optional<host::InspectedElement> AtOwnPixel(const host::GaugePlacement& placement, std::size_t index) const {
+        const auto pixel = OwnPixel(placement, index);
+        if (!pixel) ADD_FAILURE() << placement.elements[index].path << " draws no pixel of its own";
+        return pixel ? At(placement, *pixel) : std::nullopt;
+    }
     static bool Has(const std::vector<host::InspectorLine>& lines, const std::string& text) {
         return std::any_of(lines.begin(), lines.end(), [&](const host::InspectorLine& line) { return line.text.find(text) != std::string::npos; });
     }
@@ -81,9 +87,7 @@ protected:
 TEST_F(Inspector, OverTheNeedlesPixelsItIsTheNeedleWithItsScalePointsAndDirection) {
     const host::GaugePlacement& ralt = Gauge("Qarv.Lumo.Ralt");
     const std::size_t needle = IndexOf(ralt, "background > height needle");
-    const auto pixel = OwnPixel(ralt, needle);
-    ASSERT_TRUE(pixel);
-    const auto inspected = At(ralt, *pixel);
+    const auto inspected = AtOwnPixel(ralt, needle);
     ASSERT_TRUE(inspected);
     EXPECT_EQ(inspected->gauge, "Qarv.Lumo.Ralt");
     EXPECT_EQ(inspected->index, needle);
@@ -142,9 +146,7 @@ TEST_F(Inspector, ThePixelsAnElementDrawsDecideBeforeTheBoxesThatHoldThePoint) {
 TEST_F(Inspector, OverADrumItIsTheDrumWithItsStripRow) {
     const host::GaugePlacement& radios = Gauge("KIVO_SET");
     const std::size_t drum = IndexOf(radios, "background > VOR1 units drum");
-    const auto pixel = OwnPixel(radios, drum);
-    ASSERT_TRUE(pixel);
-    const auto inspected = At(radios, *pixel);
+    const auto inspected = AtOwnPixel(radios, drum);
     ASSERT_TRUE(inspected);
     EXPECT_EQ(inspected->index, drum);
     const auto lines = host::DescribeElement(host_, *inspected);

@@ -42,16 +42,8 @@ public:
     }
     // Whether every layer kept is its picture now.
     ::testing::AssertionResult Shows(const host::WindowLayers& layers) const {
-        for (std::size_t i = 0; i < layers.layers.size(); ++i) {
-            const host::Canvas& picture = *layers.layers[i].picture;
-            if (kept_[i].pixels != picture.pixels) {
-                int different = 0, first_x = -1, first_y = -1;
-                for (int y = 0; y < picture.height; ++y)
-                    for (int x = 0; x < picture.width; ++x)
-                        if (kept_[i].At(x, y) != picture.At(x, y) && different++ == 0) first_x = x, first_y = y;
-                return ::testing::AssertionFailure() << "layer " << i << ": " << different << " pixels stale, the first at " << first_x << ", " << first_y;
-            }
-        }
+        for (std::size_t i = 0; i < layers.layers.size(); ++i)
+            if (auto same = testing_support::SamePicture(kept_[i], *layers.layers[i].picture); !same) return same << " (layer " << i << ")";
         return ::testing::AssertionSuccess();
     }
 

@@ -24,6 +24,19 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+// Whether two pictures are the same, or how many pixels differ and the first that does.
+inline ::testing::AssertionResult SamePicture(const host::Canvas& shown, const host::Canvas& wanted) {
+    if (shown.width != wanted.width || shown.height != wanted.height)
+        return ::testing::AssertionFailure() << shown.width << " x " << shown.height << " for " << wanted.width << " x " << wanted.height;
+    int different = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < wanted.height; ++y)
+        for (int x = 0; x < wanted.width; ++x)
+            if (shown.At(x, y) != wanted.At(x, y) && different++ == 0) first_x = x, first_y = y;
+    if (different == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << different << " pixels differ, the first at " << first_x << ", " << first_y << ": " << std::hex
+                                         << shown.At(first_x, first_y) << " for " << wanted.At(first_x, first_y);
+}
+
 // A viewer on the default panel, with everything it runs on.
 struct Session {
     explicit Session(const fs::path& record_file, host::PanelFile panel_file = host::ReadPanelFile(SourcePath("panels/default/panel.cfg")),

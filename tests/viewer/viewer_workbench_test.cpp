@@ -228,20 +228,17 @@ TEST_F(Workbench, ASessionRecordedThroughTheViewerReplaysGreen) {
     const auto count = [&](const std::string& start) {
         return std::count_if(recorded.begin(), recorded.end(), [&](const std::string& line) { return line.starts_with(start); });
     };
-    EXPECT_EQ(count("panel "), 1);
-    EXPECT_EQ(count("model on"), 1);
-    EXPECT_EQ(count("click Zul_Gear_Handle "), 1);
-    EXPECT_EQ(count("set 24 bcd 0x1390"), 1);
-    EXPECT_EQ(count("reinstall"), 1);
-    EXPECT_EQ(count("lights night"), 1);
-    EXPECT_EQ(count("model units feet"), 1);
-    EXPECT_EQ(count("model flight "), 3);
-    EXPECT_EQ(count("model altitude "), 1);
-    EXPECT_EQ(count("model time "), 1);
-    EXPECT_EQ(count("expect value Zul_Gear_Handle "), 1);
-    EXPECT_EQ(count("expect value KIVO_SET "), 1);
-    EXPECT_EQ(count("expect var 73 "), 1) << "no line of the inspector recorded the needle's variable";
-    EXPECT_GE(count("expect value Qarv.Lumo.Ralt 0x2000 "), 1);
+    // Each thing done, as often as it was done.
+    const struct {
+        const char* start;
+        long times;
+    } lines[] = {
+        {"panel ", 1},          {"model on", 1},          {"click Zul_Gear_Handle ", 1},       {"set 24 bcd 0x1390", 1},
+        {"reinstall", 1},       {"lights night", 1},      {"model units feet", 1},             {"model flight ", 3},
+        {"model altitude ", 1}, {"model time ", 1},       {"expect value Zul_Gear_Handle ", 1}, {"expect value KIVO_SET ", 1},
+        {"expect var 73 ", 1},  {"expect value Qarv.Lumo.Ralt 0x2000 ", 1},
+    };
+    for (const auto& line : lines) EXPECT_EQ(count(line.start), line.times) << line.start;
     std::ifstream in(file);
     std::vector<std::string> written;
     for (std::string line; std::getline(in, line);) written.push_back(line);

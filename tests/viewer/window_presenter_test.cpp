@@ -38,17 +38,6 @@ struct Surface {
     SDL_Renderer* renderer = nullptr;
 };
 
-::testing::AssertionResult SameWindow(const host::Canvas& shown, const host::Canvas& wanted) {
-    if (shown.width != wanted.width || shown.height != wanted.height) return ::testing::AssertionFailure() << "sizes differ";
-    int different = 0, first_x = -1, first_y = -1;
-    for (int y = 0; y < wanted.height; ++y)
-        for (int x = 0; x < wanted.width; ++x)
-            if (shown.At(x, y) != wanted.At(x, y) && different++ == 0) first_x = x, first_y = y;
-    if (different == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << different << " pixels differ, the first at " << first_x << ", " << first_y << ": "
-                                         << std::hex << shown.At(first_x, first_y) << " for " << wanted.At(first_x, first_y);
-}
-
 TEST(WindowPresenter, DrawingOnlyThePartsUnderChangesLeavesTheSurfaceAsTheLayersPutTogether) {
     // The default panel is 420 x 152; the last window leaves it 300 pixels of room.
     const struct {
@@ -95,7 +84,7 @@ TEST(WindowPresenter, DrawingOnlyThePartsUnderChangesLeavesTheSurfaceAsTheLayers
             const host::WindowLayers& layers = session.screen->Layers();
             partial = partial || (!layers.rearranged && layers.Changed());
             presenter.Present(layers);
-            ASSERT_TRUE(SameWindow(target.Picture(), host::FlattenLayers(layers))) << "zoom " << zoom << ", after " << step.what;
+            ASSERT_TRUE(testing_support::SamePicture(target.Picture(), host::FlattenLayers(layers))) << "zoom " << zoom << ", after " << step.what;
         }
         EXPECT_TRUE(partial) << "zoom " << zoom << ": no frame changed only in parts";
     }
