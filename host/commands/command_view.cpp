@@ -402,6 +402,7 @@ int ViewCommand(const Arguments& args) {
         if (since_check >= 0.5) {
             since_check = 0.0;
             screen.CheckFiles();
+            dirty = true;  // a reload, or an edit that does not read, shows even while paused
         }
         if (dirty || exposed) {
             presenter.Present(screen.Layers(), exposed);
