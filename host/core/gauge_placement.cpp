@@ -1,5 +1,6 @@
 #include "gauge_placement.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace host {
@@ -32,6 +33,21 @@ gauge::PixelPoint GaugePlacement::GaugeToPanel(int gauge_x, int gauge_y) const {
     const gauge::PixelSize shown = DrawnSize(), own = Size();
     if (own.width <= 0 || own.height <= 0) return at;
     return {at.x + MapCentre(gauge_x, own.width, shown.width), at.y + MapCentre(gauge_y, own.height, shown.height)};
+}
+
+std::vector<std::uint32_t> TokensReadOnlyAtInstall(const GaugePlacement& placement) {
+    const auto read_since = [&](std::uint32_t token) {
+        if (std::ranges::find(placement.tokens_read_running, token) != placement.tokens_read_running.end()) return true;
+        return std::ranges::any_of(placement.elements, [&](const ElementRecord& record) {
+            const gauge::ModuleVar* var = ElementVar(*record.element);
+            return var != nullptr && var->token == token;
+        });
+    };
+    std::vector<std::uint32_t> tokens;
+    for (const std::uint32_t token : placement.tokens_read_at_install)
+        if (!read_since(token)) tokens.push_back(token);
+    std::ranges::sort(tokens);
+    return tokens;
 }
 
 }  // namespace host

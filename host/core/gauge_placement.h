@@ -2,6 +2,7 @@
 // module's calls: its element records, its mouse areas and its picture.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ struct GaugePlacement {
     std::unique_ptr<PlotMemo> plot_memo;  // what the plotter keeps of how it drew `picture`
     gauge::PixelSize shown_size{};  // the size the panel shows the gauge at; zero for the picture's own
     int window = kEveryWindow;  // the panel window that shows it (NN of a panel file's [WindowNN])
+    // The tokens its own code read through the services (InitializeVar, LookupVar),
+    // once each: while it installed and initialized, and in every routine since.
+    std::vector<std::uint32_t> tokens_read_at_install;
+    std::vector<std::uint32_t> tokens_read_running;
 
     gauge::ElementHeader* Root() const { return header->elements[0]; }
     gauge::PixelSize Size() const { return {picture.width, picture.height}; }
@@ -48,5 +53,10 @@ struct GaugePlacement {
     // Whether the panel window shows it; every window when none is given.
     bool OnWindow(std::optional<int> shown) const { return !shown || window == kEveryWindow || window == *shown; }
 };
+
+// The tokens the gauge read while it installed and never reads since, neither
+// through its own code nor through an element's variable: a change to one
+// shows only once the gauge is installed again.
+std::vector<std::uint32_t> TokensReadOnlyAtInstall(const GaugePlacement& placement);
 
 }  // namespace host

@@ -107,13 +107,48 @@ GaugePlacement& PanelHost::Place(LoadedModule& module, const std::string& gauge_
     if (FindPlacement(placement->name)) throw HostError("a gauge is already placed under the name \"" + placement->name + "\"");
     GaugePlacement& placed = *placements_.emplace_back(std::move(placement));
     by_name_.emplace(placed.name, &placed);
+    Install(placed);
+    return placed;
+}
 
-    CallModule(placed, "install", [&] { header->install(module.Resources()); });
-    if (placed.elements.empty()) throw HostError(module.FileName() + ": " + header->name + ": install did not install its element list");
+void PanelHost::Install(GaugePlacement& placed) {
+    gauge::GaugeHeader* header = placed.header;
+    placed.state = PlacementState::kPlaced;
+    placed.elements.clear();
+    placed.mouse = {};
+    placed.mouse_installed = placed.mouse_registered = false;
+    placed.tokens_read_at_install.clear();
+    placed.tokens_read_running.clear();
+    CallModule(placed, "install", [&] { header->install(placed.module->Resources()); });
+    if (placed.elements.empty()) throw HostError(placed.module->FileName() + ": " + header->name + ": install did not install its element list");
     placed.state = PlacementState::kInstalled;
     CallModule(placed, "initialize", [&] { header->initialize(); });
     placed.state = PlacementState::kRunning;
-    return placed;
+}
+
+void PanelHost::Reinstall(const std::vector<GaugePlacement*>& gauges) {
+    std::string first_failure;
+    int failures = 0;
+    const auto failed = [&](const HostError& error) {
+        if (failures++ == 0) first_failure = error.what();
+    };
+    for (auto it = gauges.rbegin(); it != gauges.rend(); ++it) {
+        try {
+            Kill(**it);
+        } catch (const HostError& error) {
+            (*it)->state = PlacementState::kKilled;
+            failed(error);
+        }
+    }
+    for (GaugePlacement* placement : gauges) {
+        try {
+            Install(*placement);
+        } catch (const HostError& error) {
+            failed(error);
+        }
+    }
+    if (failures == 1) throw HostError(first_failure);
+    if (failures > 1) throw HostError(first_failure + " (and " + std::to_string(failures - 1) + " more failures)");
 }
 
 template <class Call>
@@ -336,8 +371,15 @@ void PanelHost::TriggerKeyEvent(std::uint32_t event_id, std::uint32_t value) {
     if (on_event) on_event(event);
 }
 
+void PanelHost::NoteRead(std::uint32_t token) {
+    if (active_ == nullptr || token == 0) return;
+    auto& reads = active_->state == PlacementState::kRunning ? active_->tokens_read_running : active_->tokens_read_at_install;
+    if (std::find(reads.begin(), reads.end(), token) == reads.end()) reads.push_back(token);
+}
+
 void PanelHost::InitializeVar(gauge::ModuleVar* var) {
     if (var == nullptr) return RecordFault("InitializeVar: no variable record given");
+    NoteRead(var->token);
     const RawValue raw = variables_.Raw(var->token);
     std::memcpy(&var->value, raw.data(), sizeof var->value);
 }
@@ -356,6 +398,7 @@ void PanelHost::LookupVar(gauge::ModuleVar* var) {
         std::memcpy(&var->value, var->value_ptr, sizeof var->value);
         return;
     }
+    NoteRead(var->token);
     const RawValue raw = variables_.Raw(var->token);
     std::memcpy(&var->value, raw.data(), sizeof var->value);
 }

@@ -61,6 +61,12 @@ public:
     void Draw(GaugePlacement& placement);
     void Query(GaugePlacement& placement);
     void Kill(GaugePlacement& placement);
+    // Kills the gauges, the last placed first, then installs and initializes
+    // each again where it stands, in the order given, under its name and at its
+    // size: as a panel is put up anew, the variables kept. A gauge whose
+    // install fails is left on the panel but not live; once every gauge was
+    // tried the first failure is thrown, saying how many failed.
+    void Reinstall(const std::vector<GaugePlacement*>& gauges);
     // Update, generate and draw every live gauge, in placing order. The
     // host keeps no time of its own: a FrameRunner moves the clock on.
     void RunFrame();
@@ -117,6 +123,10 @@ private:
     void CallModule(GaugePlacement& placement, const char* routine, Call&& call, const char* detail = nullptr);
     // The placement a service call concerns, or NULL after recording why not.
     GaugePlacement* ServiceTarget(const char* service, gauge::ElementHeader* root);
+    // Runs a placed gauge's install and initialize.
+    void Install(GaugePlacement& placement);
+    // Notes that the running gauge read a token, and when.
+    void NoteRead(std::uint32_t token);
     void RecordFault(const std::string& message);
     void Warn(const std::string& message);
 

@@ -1,7 +1,9 @@
 #include "sim_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace host {
 namespace {
@@ -54,15 +56,20 @@ void SimModel::OnEvent(const Event& event) {
         gear_target_ = event.value != 0 ? 1.0 : 0.0;
         gear_moving_ = host_.Variables().Float(sim::kGearPosition) != gear_target_;
         gear_arrives_ = clock_ + gear_travel_seconds;
-        if (gear_moving_) Note(gear_target_ != 0 ? "gear going down" : "gear going up");
+        const char* where = gear_target_ != 0 ? "down" : "up";
+        char text[96];
+        if (gear_moving_) std::snprintf(text, sizeof text, "gear %s commanded, %s in %g s", where, where, gear_travel_seconds);
+        else std::snprintf(text, sizeof text, "gear %s commanded, %s already", where, where);
+        Note(text);
         return;
     }
-    for (const LightEvent& light : kLightEvents) {
+    for (std::size_t i = 0; i < std::size(kLightEvents); ++i) {
+        const LightEvent& light = kLightEvents[i];
         if (event.id != light.event) continue;
         const double now = host_.Variables().Float(light.token) != 0 ? 0.0 : 1.0;
         host_.Variables().SetFloat(light.token, now);
         char text[64];
-        std::snprintf(text, sizeof text, "light %u %s", light.token, now != 0 ? "on" : "off");
+        std::snprintf(text, sizeof text, "light %zu %s (token %u)", i + 1, now != 0 ? "on" : "off", light.token);
         Note(text);
         return;
     }
@@ -96,22 +103,28 @@ void SimModel::SetProfile(FlightProfile profile) {
     RestartProfile();
 }
 
-void SimModel::RestartProfile() {
-    profile_time_ = 0.0;
-    const ProfilePoint start = profile_.At(0.0);
-    altitude_ = start.altitude;
-    ground_ = start.ground;
+void SimModel::FlyProfileFrom(double seconds) {
+    profile_time_ = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, profile_.Duration());
+    const ProfilePoint point = profile_.At(profile_time_);
+    altitude_ = point.altitude;
+    ground_ = point.ground;
     flight_ = Flight::kProfile;
     ApplyFlight();
+}
+
+std::optional<SimModel::Flight> SimModel::FlightNamed(std::string_view name) {
+    for (const Flight flight : {Flight::kProfile, Flight::kHold, Flight::kManual})
+        if (name == FlightName(flight)) return flight;
+    return std::nullopt;
 }
 
 void SimModel::CycleFlight() {
     flight_ = flight_ == Flight::kProfile ? Flight::kHold : flight_ == Flight::kHold ? Flight::kManual : Flight::kProfile;
 }
 
-void SimModel::NudgeAltitude(double metres) {
+void SimModel::SetAltitude(double metres) {
     flight_ = Flight::kManual;
-    altitude_ += metres;
+    altitude_ = metres;
     ApplyFlight();
 }
 

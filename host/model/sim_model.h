@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "flight_profile.h"
 #include "panel_host.h"
@@ -62,13 +64,18 @@ public:
 
     void SetProfile(FlightProfile profile);
     const FlightProfile& Profile() const { return profile_; }
-    void RestartProfile();
+    // Flies the profile from `seconds` on (held to its start and end): the
+    // profile is a function of its time, so the aircraft is where it would be
+    // had it flown there. The gear and the lights stay as they are.
+    void FlyProfileFrom(double seconds);
+    void RestartProfile() { FlyProfileFrom(0.0); }
     double ProfileTime() const { return profile_time_; }
     void SetFlight(Flight flight) { flight_ = flight; }
     Flight CurrentFlight() const { return flight_; }
     void CycleFlight();
-    // Changes the altitude by `metres` and leaves the profile for manual flight.
-    void NudgeAltitude(double metres);
+    // Puts the aircraft at an altitude, or changes it by `metres`, and leaves the profile for manual flight.
+    void SetAltitude(double metres);
+    void NudgeAltitude(double metres) { SetAltitude(altitude_ + metres); }
     void SetTimeScale(double scale);
     double TimeScale() const { return time_scale_; }
 
@@ -81,10 +88,14 @@ public:
     bool GearMoving() const { return gear_moving_; }
     double gear_travel_seconds = 4.0;  // how long the gear takes to go up or down
 
-    // Called with a line of text for everything the model does on its own.
+    // Called with a line of text for what the model makes of each event it
+    // knows ("gear down commanded, down in 4 s") and for everything it does on
+    // its own ("gear down").
     std::function<void(const std::string&)> on_note;
 
     static const char* FlightName(Flight flight);
+    // The flight of a name as FlightName gives it; nothing for another word.
+    static std::optional<Flight> FlightNamed(std::string_view name);
 
 private:
     void OnEvent(const Event& event);

@@ -41,6 +41,7 @@ std::vector<std::string> LivePanel::LoadReport() const {
 
 std::map<std::filesystem::path, FileStamp> LivePanel::PanelStamps() const {
     std::map<std::filesystem::path, FileStamp> stamps;
+    if (!panel_.from_file) return stamps;
     stamps[panel_.source] = StampOf(panel_.source);
     for (const PanelWindow& window : panel_.windows) {
         if (window.picture.empty()) continue;
@@ -54,11 +55,28 @@ std::map<std::filesystem::path, FileStamp> LivePanel::PanelStamps() const {
     return stamps;
 }
 
-void LivePanel::TakeDown() {
+std::vector<GaugePlacement*> LivePanel::Placed() const {
     std::vector<GaugePlacement*> placed;
     for (const WindowLayout& window : layout_.windows)
         for (const PlacedPanelGauge& gauge : window.gauges)
             if (gauge.placement != nullptr) placed.push_back(gauge.placement);
+    // In the host's order of placing (and drawing), which a reload may have changed.
+    const auto& order = host_.Placements();
+    const auto index = [&](const GaugePlacement* placement) {
+        return std::find_if(order.begin(), order.end(), [&](const auto& held) { return held.get() == placement; }) - order.begin();
+    };
+    std::sort(placed.begin(), placed.end(), [&](const GaugePlacement* a, const GaugePlacement* b) { return index(a) < index(b); });
+    return placed;
+}
+
+void LivePanel::Reinstall() {
+    const std::vector<GaugePlacement*> placed = Placed();
+    host_.Reinstall(placed);
+    Note("reinstalled " + std::to_string(placed.size()) + (placed.size() == 1 ? " gauge" : " gauges"));
+}
+
+void LivePanel::TakeDown() {
+    const std::vector<GaugePlacement*> placed = Placed();
     // Last placed first, as the host takes a panel down.
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
         try {

@@ -47,6 +47,13 @@ public:
     // new file is refused by the vet or cannot be loaded.
     void Reload(const std::filesystem::path& module_file);
 
+    // Kills every gauge of the panel and installs it again where it stands,
+    // the variables kept (what a gauge reads only at install is read anew).
+    // Throws HostError when a gauge failed to install; the others run.
+    void Reinstall();
+    // The gauges the panel placed, in the host's order of placing.
+    std::vector<GaugePlacement*> Placed() const;
+
     std::function<void(const std::string&)> on_note;
     // Reads a rebuilt module (its private copy) before it is swapped in, for
     // the faults that keep it out: each a line naming the record. Empty when

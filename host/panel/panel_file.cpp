@@ -237,4 +237,13 @@ PanelFile ReadPanelFile(const std::filesystem::path& file) {
 
 bool LooksLikePanelFile(const std::filesystem::path& file) { return Lower(file.extension().string()) == ".cfg"; }
 
+PanelFile GaugeAlonePanel(const std::filesystem::path& module, const std::string& gauge) {
+    PanelFile panel{.source = module.filename().string(), .folder = module.parent_path(), .windows = {}, .warnings = {}, .from_file = false};
+    PanelWindow& window = panel.windows.emplace_back();
+    window.section = "Window00";
+    window.title = gauge.empty() ? module.filename().string() : module.filename().string() + "!" + gauge;
+    window.gauges.push_back({.number = 0, .line = 0, .module = module.filename().string(), .gauge = gauge, .at = {0, 0}, .width = 0, .height = 0, .own_size = true});
+    return panel;
+}
+
 }  // namespace host

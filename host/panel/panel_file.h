@@ -41,6 +41,7 @@ struct PanelGauge {
     gauge::PixelPoint at{};  // in the window's coordinates (size_mm)
     int width = 0;       // 0: the gauge's nominal width
     int height = 0;      // 0: in proportion to the width
+    bool own_size = false;  // drawn at its picture's own size, whatever its nominal width (a gauge viewed alone)
 
     std::string Key() const;   // "gauge03"
     std::string Name() const;  // "Module!Gauge", or the module alone
@@ -79,9 +80,10 @@ struct PanelFile {
     std::filesystem::path folder;  // where modules and pictures are looked for first
     std::vector<PanelWindow> windows;  // in the order of their numbers
     std::vector<std::string> warnings; // "panel.cfg:12: unknown key 'foo' in [Window00]; passed over"
+    bool from_file = true;  // false for a panel the host makes up (a gauge viewed alone): no file to follow, no line to name
 
     // "panel.cfg:12: " for messages about a line.
-    std::string Where(int line) const { return source + ":" + std::to_string(line) + ": "; }
+    std::string Where(int line) const { return from_file ? source + ":" + std::to_string(line) + ": " : source + ": "; }
     const PanelWindow* FindWindow(int number) const;
     // The window numbered so; throws HostError naming the windows there are.
     const PanelWindow& Window(int number) const;
@@ -98,5 +100,9 @@ PanelFile ReadPanelFile(const std::filesystem::path& file);
 
 // Whether a command's argument names a panel file rather than a module or scenario.
 bool LooksLikePanelFile(const std::filesystem::path& file);
+
+// A panel of one window that shows one gauge of a module alone, at its own
+// size, at (0, 0), on black: the first gauge of the module unless named.
+PanelFile GaugeAlonePanel(const std::filesystem::path& module, const std::string& gauge = {});
 
 }  // namespace host

@@ -31,7 +31,7 @@ std::filesystem::path EntryAnyCase(const std::filesystem::path& folder, const st
     return {};
 }
 
-std::string LineOf(const PanelFile& panel, const PanelGauge& line) { return panel.Where(line.line) + line.Key() + ": "; }
+std::string LineOf(const PanelFile& panel, const PanelGauge& line) { return panel.from_file ? panel.Where(line.line) + line.Key() + ": " : std::string(); }
 
 // The window's picture, or a HostError naming the line and why it cannot be shown.
 Bitmap ReadPicture(const PanelFile& panel, const PanelWindow& window, std::filesystem::path& file) {
@@ -135,6 +135,7 @@ std::filesystem::path FindPanelPicture(const PanelFile& panel, const PanelWindow
 
 gauge::PixelSize PanelGaugeSize(const PanelGauge& line, const GaugePlacement& placement, const WindowScale& scale) {
     const gauge::PixelSize own = placement.Size();
+    if (line.own_size) return own;
     // In the window's units first, then onto its pixels.
     double width = line.width;
     if (width == 0) width = placement.header->nominal_width > 0 ? static_cast<double>(placement.header->nominal_width) : own.width;

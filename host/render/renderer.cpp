@@ -269,6 +269,39 @@ bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions) {
     return true;
 }
 
+std::vector<std::optional<DrawStep>> ElementSteps(const GaugePlacement& placement, const PanelConditions& conditions) {
+    std::vector<std::optional<DrawStep>> steps(placement.elements.size());
+    int left_out_below = -1;  // as Plan walks the tree
+    for (std::size_t i = 0; i < placement.elements.size(); ++i) {
+        const ElementRecord& record = placement.elements[i];
+        if (left_out_below >= 0 && record.depth > left_out_below) continue;
+        left_out_below = -1;
+        if (LeftOut(record, conditions)) {
+            left_out_below = record.depth;
+            continue;
+        }
+        DrawStep step;
+        switch (record.element->kind) {
+            case gauge::kStaticImage: SetPicture(step, record, record.pictures.front()); break;
+            case gauge::kIcon: {
+                const auto& icon = *reinterpret_cast<const gauge::IconElement*>(record.element);
+                const auto index = IconPictureIndex(icon.mode, record.pictures.size(), record.value);
+                if (!index) continue;
+                SetPicture(step, record, record.pictures[*index]);
+                break;
+            }
+            case gauge::kNeedle: SetNeedle(step, record); break;
+            case gauge::kMovingImage: SetMovingImage(step, record); break;
+            default: continue;
+        }
+        step.keyed = (record.element->image_flags & kImageBlackTransparent) != 0;
+        steps[i] = step;
+    }
+    return steps;
+}
+
+void DrawStepOnto(Canvas& canvas, const DrawStep& step) { Carry(canvas, step); }
+
 Canvas ComposePanel(const std::vector<std::unique_ptr<GaugePlacement>>& placements, const PanelScene& scene, const PanelConditions& conditions) {
     PanelComposer composer;
     composer.Compose(placements, scene, conditions);

@@ -29,6 +29,14 @@ bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions = {}
 // How the gauge was last drawn; an empty list before its first draw.
 DrawList& DrawListOf(GaugePlacement& placement);
 
+// What each element draws as things stand, by its index in the placement's
+// elements: its step, or nothing for an element left out (hidden, failed
+// undrawn, or below one that is) or drawing nothing (an icon showing none).
+// The pictures are the day's.
+std::vector<std::optional<DrawStep>> ElementSteps(const GaugePlacement& placement, const PanelConditions& conditions = {});
+// Draws one step onto a canvas in gauge coordinates, as a gauge's draw does.
+void DrawStepOnto(Canvas& canvas, const DrawStep& step);
+
 // How a gauge's picture changed since the draw that left it at `revision`:
 // its revision now, and the part of it that may differ since (empty when
 // nothing does). A picture this renderer has not drawn, or whose draws since

@@ -10,6 +10,7 @@
 
 #include "condition.h"
 #include "host_window.h"
+#include "sim_model.h"
 
 namespace host::scenario {
 
@@ -136,6 +137,24 @@ struct ModelUnits {
     bool metres = false;
 };
 
+// model flight profile|hold|manual
+struct ModelFlight {
+    SimModel::Flight flight = SimModel::Flight::kProfile;
+};
+
+// model time SECONDS
+struct ModelTime {
+    double seconds = 0.0;
+};
+
+// model altitude METRES
+struct ModelAltitude {
+    double metres = 0.0;
+};
+
+// reinstall
+struct Reinstall {};
+
 // rate FRAMES-PER-SECOND
 struct SetRate {
     double frames_per_second = 0.0;
@@ -176,6 +195,7 @@ struct Sheet {
 
 using Command = std::variant<Place, SetValue, SetFigure, Register, ClickPanel, ClickGauge, RunFrames, Query, Kill, Snapshot, PrintVar,
                              PrintNamed, Expect, ExpectEvent, ExpectNoEvents, ExpectSounds, OpenWindow, PlacePanel, Lights, FailKey, RepairKey,
-                             ModelOn, ModelUnits, SetRate, Wait, WaitUntil, Record, RecordEnd, Moment, Sheet>;
+                             ModelOn, ModelUnits, ModelFlight, ModelTime, ModelAltitude, Reinstall, SetRate, Wait, WaitUntil, Record, RecordEnd,
+                             Moment, Sheet>;
 
 }  // namespace host::scenario

@@ -116,7 +116,8 @@ public:
         if (placement.elements.empty()) throw HostError("gauge \"" + placement.name + "\" is not installed");
         const gauge::PixelPoint at = placement.GaugeToPanel(click.x, click.y);
         out_ << "click " << click.gauge << " " << click.x << ", " << click.y << " (panel " << at.x << ", " << at.y << ")";
-        Click(at);
+        // The gauge's own panel window, whichever window the last panel line showed.
+        Click(at, placement.window == kEveryWindow ? shown_window_ : std::optional<int>(placement.window));
     }
     void operator()(const RunFrames& frames) { RunFrameCount(frames.count); }
     void operator()(const Query& query) { host_.Query(Placement(query.gauge)); }
@@ -155,9 +156,20 @@ public:
         if (const auto verdict = sound_.CountSounds(expect.count, line_->text)) Count(*verdict);
     }
     void operator()(const ModelOn& model) { StartModel(model.profile); }
-    void operator()(const ModelUnits& units) {
-        if (!model_) throw HostError("model units: the model is not on (model on)");
-        model_->SetUnitsMetres(units.metres);
+    void operator()(const ModelUnits& units) { Model("units").SetUnitsMetres(units.metres); }
+    void operator()(const ModelFlight& flight) { Model("flight").SetFlight(flight.flight); }
+    void operator()(const ModelTime& time) {
+        Model("time").FlyProfileFrom(time.seconds);
+        out_ << "model time " << Seconds(model_->ProfileTime()) << " s: altitude " << NumberText(model_->Altitude()) << " m\n";
+    }
+    void operator()(const ModelAltitude& altitude) { Model("altitude").SetAltitude(altitude.metres); }
+    void operator()(const scenario::Reinstall&) {
+        std::vector<GaugePlacement*> gauges;
+        for (const auto& placement : host_.Placements()) gauges.push_back(placement.get());
+        const SoundCounts before = sound_.Counts();
+        host_.Reinstall(gauges);
+        out_ << "reinstall " << gauges.size() << " gauge(s)\n";
+        sound_.ReportDevice(before);
     }
     void operator()(const SetRate& rate) { clock_.SetRate(rate.frames_per_second); }
     void operator()(const Wait& wait) {
@@ -187,6 +199,11 @@ public:
 
 private:
     std::string Where(const ScenarioLine& line) const { return scenario_.source + ":" + std::to_string(line.number) + ": "; }
+
+    SimModel& Model(const char* line) {
+        if (!model_) throw HostError(std::string("model ") + line + ": the model is not on (model on)");
+        return *model_;
+    }
 
     GaugePlacement& Placement(const std::string& name) {
         GaugePlacement* placement = host_.FindPlacement(name);
@@ -281,8 +298,9 @@ private:
     }
 
     // The click's line is written before its callback runs, so its events follow it.
-    void Click(gauge::PixelPoint at) {
-        const ClickResult target = host_.Target(at.x, at.y, shown_window_);
+    void Click(gauge::PixelPoint at) { Click(at, shown_window_); }
+    void Click(gauge::PixelPoint at, std::optional<int> window) {
+        const ClickResult target = host_.Target(at.x, at.y, window);
         if (target.placement == nullptr)
             out_ << ": no gauge there\n";
         else if (target.area == nullptr)
@@ -290,7 +308,7 @@ private:
         else
             out_ << " on " << target.placement->name << " area " << target.area->record << "\n";
         const SoundCounts before = sound_.Counts();
-        host_.Click(at.x, at.y, shown_window_);
+        host_.Click(at.x, at.y, window);
         sound_.ReportClick(before);
     }
 

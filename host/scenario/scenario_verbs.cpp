@@ -1,5 +1,7 @@
 #include "scenario_verbs.h"
 
+#include <cmath>
+
 #include "expectation_lines.h"
 #include "panel_file.h"
 #include "virtual_clock.h"
@@ -135,7 +137,24 @@ Command ParseModel(const LineWords& words, const Verb& verb) {
         return ModelOn{words.Size() == 3 ? std::string(words[2]) : std::string()};
     }
     if (words.Size() == 3 && words[1] == "units" && (words[2] == "metres" || words[2] == "feet")) return ModelUnits{words[2] == "metres"};
+    if (words.Size() == 3 && words[1] == "flight")
+        if (const auto flight = SimModel::FlightNamed(words[2])) return ModelFlight{*flight};
+    if (words.Size() == 3 && words[1] == "time") {
+        const double seconds = ValueWord(words[2], "seconds");
+        if (!(seconds >= 0 && seconds <= kLongestWait)) throw LineError{"model time: seconds from 0 to " + NumberText(kLongestWait)};
+        return ModelTime{seconds};
+    }
+    if (words.Size() == 3 && words[1] == "altitude") {
+        const double metres = ValueWord(words[2], "altitude");
+        if (!std::isfinite(metres)) throw LineError{"model altitude: metres must be a finite number"};
+        return ModelAltitude{metres};
+    }
     throw LineError{Expected(verb)};
+}
+
+Command ParseReinstall(const LineWords& words, const Verb& verb) {
+    Need(words, 1, 1, verb);
+    return Reinstall{};
 }
 
 Command ParseRate(const LineWords& words, const Verb& verb) {
@@ -228,8 +247,13 @@ const std::vector<Verb>& Table() {
         {"print", {{"print var TOKEN", "print a variable's value"}, {"print named NAME", "print a named variable's value"}}, ParsePrint},
         {"expect", ExpectForms(), ParseExpect},
         {"model",
-         {{"model on [PROFILE]", "start the simulator model, before any gauge installs"}, {"model units metres|feet", "set the units variable"}},
+         {{"model on [PROFILE]", "start the simulator model, before any gauge installs"},
+          {"model units metres|feet", "set the units variable"},
+          {"model flight profile|hold|manual", "what drives the altitude: the profile's clock, nothing (it holds), or model altitude lines"},
+          {"model time SECONDS", "fly the profile from that time on, where a flight from its start would be then"},
+          {"model altitude METRES", "put the aircraft at that altitude, in manual flight"}},
          ParseModel},
+        {"reinstall", {{"reinstall", "kill every gauge and install it again where it stands, the variables kept"}}, ParseReinstall},
         {"rate", {{"rate FRAMES-PER-SECOND", "frames a second of virtual time from now on (" + NumberText(kDefaultRate) + " unless given)"}}, ParseRate},
         {"wait",
          {{"wait SECONDS", "run frames for that much virtual time"},

@@ -43,15 +43,14 @@ Rect AreaOnPanel(const GaugePlacement& placement, const AreaBounds& bounds) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, int zoom, int left, int top,
+void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, const PanelOnWindow& view,
                       std::optional<int> window) {
     for (const auto& placement : placements) {
         if (!placement->Live() || !placement->mouse_installed || !placement->OnWindow(window)) continue;
         const gauge::PixelSize shown = placement->DrawnSize();
-        const Rect gauge{left + placement->at.x * zoom, top + placement->at.y * zoom, shown.width * zoom, shown.height * zoom};
+        const Rect gauge = view.WindowRect({placement->at.x, placement->at.y, shown.width, shown.height});
         for (const MouseArea& area : placement->mouse.Areas()) {
-            const Rect on_panel = AreaOnPanel(*placement, area.bounds);
-            const Rect rect{left + on_panel.x * zoom, top + on_panel.y * zoom, on_panel.width * zoom, on_panel.height * zoom};
+            const Rect rect = view.WindowRect(AreaOnPanel(*placement, area.bounds));
             const Rgb colour = OutlineColour(area.depth, area.child);
             Outline(canvas, rect, gauge, colour, !area.child);
             char label[32] = "";

@@ -9,12 +9,13 @@
 
 #include "canvas.h"
 #include "gauge_placement.h"
+#include "viewer_layout.h"
 
 namespace host {
 
-// `zoom`: panel pixels are zoom x zoom pixels of `canvas`, the panel's corner at
-// (left, top). Only the gauges of panel window `window`, when one is given.
-void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, int zoom, int left = 0, int top = 0,
+// Over the panel as `view` shows it on `canvas`; only the gauges of panel
+// window `window`, when one is given.
+void DrawAreaOutlines(Canvas& canvas, const std::vector<std::unique_ptr<GaugePlacement>>& placements, const PanelOnWindow& view,
                       std::optional<int> window = {});
 
 // The colour of an area's outline at a nesting depth.

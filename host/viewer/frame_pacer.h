@@ -16,11 +16,15 @@ public:
     // Real seconds until the next frame is due.
     double UntilNextFrame() const;
     long long FramesDue() const { return frames_; }  // every frame handed out so far
+    // Virtual seconds a real second, from now on: frames come that much
+    // faster, and as many more may be caught up at once.
+    void SetSpeed(double speed);
 
 private:
     const VirtualClock& clock_;
     int most_;
-    double owed_ = 0.0;  // real seconds not yet turned into frames
+    double speed_ = 1.0;
+    double owed_ = 0.0;  // virtual seconds not yet turned into frames
     long long frames_ = 0;
 };
 

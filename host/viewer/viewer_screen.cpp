@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <set>
 
 #include "area_outlines.h"
@@ -19,61 +18,51 @@ namespace host {
 namespace {
 
 constexpr Rgb kSidebarBack = 0x181A1C;
-constexpr Rgb kText = 0xD8D8D8;
-constexpr Rgb kDim = 0x808080;
-constexpr Rgb kHeading = 0x40D0FF;
-constexpr Rgb kChanged = 0xFFD040;
-constexpr Rgb kSelected = 0x2C3E50;
-constexpr Rgb kButton = 0x34495E;
-constexpr Rgb kFailed = 0x8E2B22;
-constexpr Rgb kOffPanel = 0x0C0D0E;       // the room a smaller window leaves
+constexpr Rgb kOffPanel = 0x0C0D0E;  // the room the panel leaves
 constexpr Rgb kErrorBack = 0x5A1410;
 constexpr Rgb kErrorText = 0xFFE0D8;
+constexpr Rgb kInspectedBox = 0xFF40C0;
 constexpr double kSpeeds[] = {0.25, 0.5, 1, 2, 4, 8, 16};
-constexpr std::size_t kLogLines = 200;
 
-std::string Fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-// Every failure key the gauges on the panel name, for the side bar's buttons.
-std::set<std::uint32_t> FailureKeys(const PanelHost& host) {
-    std::set<std::uint32_t> keys;
-    for (const auto& placement : host.Placements())
-        for (const ElementRecord& record : placement->elements)
-            for (const gauge::FailureRecord& failure : record.failures) keys.insert(failure.key);
-    return keys;
-}
-
-// The side bar lays its text out in columns as wide as a digit.
-int SidebarTextSize(int zoom) { return zoom >= 2 ? kLargeTextSize : kTextSize; }
-int SidebarColumnWidth(int zoom) { return TextWidth("0", SidebarTextSize(zoom)); }
-
-void FillRect(Canvas& canvas, const Rect& rect, Rgb colour) {
-    for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.height, canvas.height); ++y)
-        for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.width, canvas.width); ++x) canvas.At(x, y) = colour;
-}
+bool IsBcd(VariableKind kind) { return kind == VariableKind::kAdfMain || kind == VariableKind::kAdfExtension || kind == VariableKind::kVor; }
 
 }  // namespace
 
 ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, VirtualClock& clock, SoundDevice* sound, SimModel* model, LiveFeed* feed,
                            ViewerOptions options)
-    : host_(host), panel_(panel), clock_(clock), frames_(host, clock, sound), model_(model), feed_(feed), options_(std::move(options)) {
-    options_.zoom = std::clamp(options_.zoom, static_cast<int>(kZooms.low), static_cast<int>(kZooms.high));
+    : host_(host),
+      panel_(panel),
+      clock_(clock),
+      frames_(host, clock, sound),
+      model_(model),
+      feed_(feed),
+      options_(std::move(options)),
+      recording_(options_.record_file) {
+    zoom_given_ = options_.zoom > 0;
+    options_.zoom = zoom_given_ ? std::clamp(options_.zoom, static_cast<int>(kZooms.low), static_cast<int>(kZooms.high)) : 2;
     previous_on_event_ = host_.on_event;
     host_.on_event = [this](const Event& event) {
-        // The event first, then what the model made of it.
-        Log("event " + Hex(event.id) + " value " + std::to_string(event.value));
+        // The model takes the event first; what it says of it is the event's meaning.
+        in_event_ = true;
+        event_meaning_.clear();
         if (previous_on_event_) previous_on_event_(event);
+        in_event_ = false;
+        std::string line = Hex(event.id) + " value " + std::to_string(event.value);
+        if (!event_meaning_.empty()) line += ": " + event_meaning_;
+        else if (model_) line += ": the model makes nothing of it";
+        log_.Add(clock_.Seconds(), LogKind::kEvent, line);
+        sidebar_stale_ = true;
     };
     previous_on_warning_ = host_.on_warning;
     host_.on_warning = [this](const std::string& message) {
         if (previous_on_warning_) previous_on_warning_(message);
-        Log("warning: " + message);
+        Warn("warning: " + message);
     };
-    if (model_) model_->on_note = [this](const std::string& note) { Log("model: " + note); };
+    if (model_)
+        model_->on_note = [this](const std::string& note) {
+            if (in_event_) event_meaning_ += (event_meaning_.empty() ? "" : "; ") + note;
+            else Log("model: " + note);
+        };
     if (feed_) {
         feed_->on_malformed = [this](const std::string& report) {
             const std::uint64_t bad = feed_->Counts().malformed;
@@ -90,6 +79,25 @@ ViewerScreen::ViewerScreen(PanelHost& host, LivePanel& panel, VirtualClock& cloc
     };
     // What the panel's first load had to say, before the screen listened.
     for (const std::string& line : panel_.LoadReport()) Log(line);
+    TakeInstallValues();
+
+    recording_.on_line = [this](const std::string& line) { Output(line); };
+    recording_.Open(OpeningLines({.panel = panel_.File(),
+                                  .layout = panel_.Layout(),
+                                  .model = model_ != nullptr,
+                                  .profile = options_.profile_file,
+                                  .rate = clock_.Rate(),
+                                  .folder = recording_.Folder()}));
+}
+
+void ViewerScreen::SetRecording(bool on) {
+    sidebar_stale_ = true;
+    try {
+        recording_.SetOn(on);
+    } catch (const HostError& error) {
+        Warn(std::string("error: ") + error.what());
+        Output(std::string("gauge-host: ") + error.what());
+    }
 }
 
 ViewerScreen::~ViewerScreen() {
@@ -101,37 +109,148 @@ ViewerScreen::~ViewerScreen() {
 }
 
 void ViewerScreen::Log(const std::string& line) {
-    log_.push_back(Fixed(clock_.Seconds(), 1) + " " + line);
-    while (log_.size() > kLogLines) log_.pop_front();
+    const bool warning = line.starts_with("warning: ") || line.starts_with("error: ") || line.starts_with("placeholder: ");
+    log_.Add(clock_.Seconds(), warning ? LogKind::kWarning : LogKind::kNote, line);
+    sidebar_stale_ = true;
+}
+
+void ViewerScreen::Warn(const std::string& line) {
+    log_.Add(clock_.Seconds(), LogKind::kWarning, line);
+    sidebar_stale_ = true;
+}
+
+std::deque<std::string> ViewerScreen::LogLines() const {
+    std::deque<std::string> lines;
+    for (const LogEntry& entry : log_.Entries()) lines.push_back(entry.Line());
+    return lines;
 }
 
 void ViewerScreen::Output(const std::string& line) {
     if (on_output) on_output(line);
 }
 
-void ViewerScreen::Frame() {
-    const auto feed = [this] { feed_->Poll(host_.Variables()); };
+void ViewerScreen::Record(const std::string& line) {
+    if (line.rfind("model time ", 0) != 0) RecordPendingJump();
     try {
-        frames_.Run(paused_ ? nullptr : model_, feed_ ? feed : std::function<void()>());
+        recording_.Add(line, clock_.Frames(), clock_.Rate());
     } catch (const HostError& error) {
-        // A gauge that fails every frame is reported once.
-        if (errors_seen_[error.what()]++ == 0) {
-            Log(std::string("error: ") + error.what());
-            Output(std::string("gauge-host: ") + error.what());
-        }
+        if (errors_seen_[error.what()]++ == 0) Warn(std::string("error: ") + error.what());
     }
 }
 
+void ViewerScreen::RecordComment(const std::string& text) {
+    try {
+        recording_.Comment(text);
+    } catch (const HostError& error) {
+        if (errors_seen_[error.what()]++ == 0) Warn(std::string("error: ") + error.what());
+    }
+}
+
+void ViewerScreen::RecordLine(const std::string& line) {
+    Record(line);
+    Log("recorded: " + line);
+}
+
+void ViewerScreen::RecordPendingJump() {
+    if (!jump_pending_ || model_ == nullptr) return;
+    jump_pending_ = false;
+    Record("model time " + NumberText(model_->ProfileTime()));
+}
+
+bool ViewerScreen::Frame() {
+    if (paused_) return false;
+    sidebar_stale_ = true;
+    RecordPendingJump();
+    const auto feed = [this] { feed_->Poll(host_.Variables()); };
+    try {
+        frames_.Run(model_, feed_ ? feed : std::function<void()>());
+    } catch (const HostError& error) {
+        // A gauge that fails every frame is reported once.
+        if (errors_seen_[error.what()]++ == 0) {
+            Warn(std::string("error: ") + error.what());
+            Output(std::string("gauge-host: ") + error.what());
+        }
+    }
+    if (feed_ && !feed_noted_ && feed_->Counts().lines > 0) {
+        feed_noted_ = true;
+        RecordComment("the live feed set variables from here on, which a replay does not");
+    }
+    return true;
+}
+
+void ViewerScreen::Step() {
+    paused_ = false;
+    Frame();
+    paused_ = true;
+}
+
+double ViewerScreen::Speed() const { return kSpeeds[speed_]; }
+
+void ViewerScreen::ChangeSpeed(int step) {
+    const auto last = static_cast<std::ptrdiff_t>(std::size(kSpeeds)) - 1;
+    speed_ = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(speed_) + step, 0, last));
+}
+
+void ViewerScreen::JumpProfile(double seconds) {
+    if (model_ == nullptr) return;
+    sidebar_stale_ = true;
+    model_->FlyProfileFrom(seconds);
+    jump_pending_ = true;
+    if (paused_) Step();
+}
+
+void ViewerScreen::TakeInstallValues() {
+    install_values_.clear();
+    for (const std::uint32_t token : host_.Variables().Tokens()) install_values_[token] = host_.Variables().Raw(token);
+}
+
+std::map<std::uint32_t, ViewerScreen::InstallOnly> ViewerScreen::InstallOnlyVariables() const {
+    std::map<std::uint32_t, InstallOnly> variables;
+    for (const auto& placement : host_.Placements())
+        if (placement->Live())
+            for (const std::uint32_t token : TokensReadOnlyAtInstall(*placement)) variables[token].gauges.push_back(placement->name);
+    for (auto& [token, variable] : variables) {
+        const auto at_install = install_values_.find(token);
+        variable.changed = at_install == install_values_.end() ? host_.Variables().Has(token) : at_install->second != host_.Variables().Raw(token);
+    }
+    return variables;
+}
+
+void ViewerScreen::Reinstall() {
+    sidebar_stale_ = true;
+    Record("reinstall");
+    try {
+        panel_.Reinstall();
+    } catch (const HostError& error) {
+        Warn(std::string("error: reinstall: ") + error.what());
+    }
+    ++arrangement_;
+    TakeInstallValues();
+}
+
 void ViewerScreen::CheckFiles() {
-    panel_.ReloadChanged();
-    if (panel_.ReloadPanelIfChanged()) shown_window_ = std::min(shown_window_, panel_.Layout().windows.size() - 1);
+    const std::size_t modules = panel_.ReloadChanged().size();
+    const bool placed = panel_.ReloadPanelIfChanged();
+    if (placed) shown_window_ = std::min(shown_window_, panel_.Layout().windows.size() - 1);
+    if (modules > 0) RecordComment("a rebuilt module was loaded and its gauges installed again here; a replay runs the build it finds");
+    if (placed) RecordComment("the panel file was edited and placed anew here; a replay places it as it is then");
+    if (modules > 0 || placed) {
+        sidebar_stale_ = true;
+        ++arrangement_;
+        inspected_.reset();
+        holding_ = false;
+        TakeInstallValues();
+    }
 }
 
 const WindowLayout& ViewerScreen::ShownWindow() const { return panel_.Layout().windows.at(std::min(shown_window_, panel_.Layout().windows.size() - 1)); }
 
 void ViewerScreen::ShowNextWindow(int step) {
+    sidebar_stale_ = true;
     const auto count = static_cast<int>(panel_.Layout().windows.size());
     shown_window_ = static_cast<std::size_t>(((static_cast<int>(shown_window_) + step) % count + count) % count);
+    inspected_.reset();
+    holding_ = false;
     Log("window " + ShownWindow().Describe());
 }
 
@@ -141,46 +260,170 @@ gauge::PixelSize ViewerScreen::PanelArea() const {
     return area;
 }
 
-bool ViewerScreen::OnShownWindow(int x, int y) const {
-    const gauge::PixelSize size = ShownWindow().size;
-    return x >= 0 && y >= 0 && x < size.width * options_.zoom && y < size.height * options_.zoom;
+gauge::PixelSize ViewerScreen::WindowSize() const {
+    if (window_) return *window_;
+    const gauge::PixelSize panel = PanelArea();
+    const int sidebar = options_.sidebar ? SidebarWidth(options_.zoom) : 0;
+    const int sidebar_height = 48 * SidebarLineHeight(options_.zoom);
+    int zoom = options_.zoom;
+    if (!zoom_given_ && !panel_.File().from_file)
+        zoom = std::clamp(static_cast<int>(FitZoom(panel, {sidebar_height, sidebar_height})), zoom, static_cast<int>(kZooms.high));
+    return {panel.width * zoom + sidebar, std::max(panel.height * zoom, options_.sidebar ? sidebar_height : 0)};
 }
 
-gauge::PixelSize ViewerScreen::WindowSize() const {
-    const gauge::PixelSize panel = PanelArea();
-    const int sidebar = options_.sidebar ? kSidebarColumns * SidebarColumnWidth(options_.zoom) + 16 : 0;
-    const int sidebar_height = options_.sidebar ? 48 * SidebarLineHeight(options_.zoom) : 0;
-    return {panel.width * options_.zoom + sidebar, std::max(panel.height * options_.zoom, sidebar_height)};
+void ViewerScreen::Resize(gauge::PixelSize window) {
+    window_ = gauge::PixelSize{std::max(window.width, 1), std::max(window.height, 1)};
+    sidebar_stale_ = true;
 }
+
+ViewerLayout ViewerScreen::Layout() const {
+    return LayOutViewer(WindowSize(), ShownWindow().size, options_.sidebar ? SidebarWidth(options_.zoom) : 0);
+}
+
+std::optional<gauge::PixelPoint> ViewerScreen::ShownPanelPoint(int x, int y) const { return Layout().panel.PanelPoint(x, y); }
 
 Canvas ViewerScreen::PanelPicture() const { return ComposePanel(host_.Placements(), ShownWindow().Scene(), host_.Conditions()); }
 
-Canvas ViewerScreen::Render() {
-    const gauge::PixelSize window = WindowSize();
-    Canvas canvas(window.width, window.height, kSidebarBack);
-    const gauge::PixelSize area = PanelArea();
-    const Canvas panel = PanelPicture();
-    const int zoom = options_.zoom;
-    for (int y = 0; y < area.height * zoom; ++y)
-        for (int x = 0; x < area.width * zoom; ++x) {
-            const int px = x / zoom, py = y / zoom;
-            canvas.At(x, y) = panel.Inside(px, py) ? panel.At(px, py) : kOffPanel;
+namespace {
+
+PixelBox BoxOf(const Rect& rect) { return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}; }
+PixelBox Whole(const Canvas& canvas) { return {0, 0, canvas.width, canvas.height}; }
+bool SameLayout(const ViewerLayout& a, const ViewerLayout& b) {
+    return a.window.width == b.window.width && a.window.height == b.window.height && BoxOf(a.panel.shown) == BoxOf(b.panel.shown) &&
+           a.panel.size.width == b.panel.size.width && a.panel.size.height == b.panel.size.height && a.sidebar_left == b.sidebar_left &&
+           BoxOf(a.panel_room) == BoxOf(b.panel_room);
+}
+
+}  // namespace
+
+const WindowLayers& ViewerScreen::Layers() {
+    const ViewerLayout layout = Layout();
+    bool overlay_changed = false;
+    const bool overlay = UpdateOverlay(layout, overlay_changed);
+    const bool rearranged = !arranged_ || !SameLayout(*arranged_, layout) || overlay != had_overlay_;
+    arranged_ = layout;
+    had_overlay_ = overlay;
+
+    layers_.width = layout.window.width;
+    layers_.height = layout.window.height;
+    layers_.background = kOffPanel;
+    layers_.rearranged = rearranged;
+    layers_.layers.clear();
+    // The composer keeps the panel from frame to frame; another window, or gauges placed anew, start it afresh.
+    if (composed_window_ != shown_window_ || composed_arrangement_ != arrangement_) composer_.Invalidate();
+    composed_window_ = shown_window_;
+    composed_arrangement_ = arrangement_;
+    const std::vector<PixelBox>& composed = composer_.Compose(host_.Placements(), ShownWindow().Scene(), host_.Conditions());
+    layers_.layers.push_back({.picture = &composer_.Picture(),
+                              .shown = BoxOf(layout.panel.shown),
+                              .changed = rearranged ? std::vector<PixelBox>{Whole(composer_.Picture())} : composed,
+                              .blended = false});
+    if (overlay)
+        layers_.layers.push_back({.picture = &overlay_,
+                                  .shown = BoxOf({0, 0, overlay_.width, overlay_.height}),
+                                  .changed = rearranged || overlay_changed ? std::vector<PixelBox>{Whole(overlay_)} : std::vector<PixelBox>{},
+                                  .blended = true});
+    if (options_.sidebar) {
+        // Only what the screen was told or did since can change the side bar; else it stands as it is, buttons and all.
+        std::vector<PixelBox> changed;
+        if (sidebar_stale_ || rearranged) {
+            buttons_.clear();
+            timeline_ = {};
+            changed = UpdateSidebar(layout, rearranged);
+            sidebar_stale_ = false;
         }
-    if (options_.outlines) DrawAreaOutlines(canvas, host_.Placements(), zoom, 0, 0, ShownWindow().window->number);
-    DrawPanelError(canvas);
-    buttons_.clear();
-    if (options_.sidebar) DrawSidebar(canvas, area.width * zoom + 8);
-    return canvas;
+        layers_.layers.push_back({.picture = &sidebar_,
+                                  .shown = BoxOf({layout.panel_room.width, 0, sidebar_.width, sidebar_.height}),
+                                  .changed = std::move(changed),
+                                  .blended = false});
+    }
+    return layers_;
+}
+
+bool ViewerScreen::UpdateOverlay(const ViewerLayout& layout, bool& changed) {
+    OverlayKey key{.outlines = options_.outlines,
+                   .inspected = {},
+                   .error = panel_.PanelError(),
+                   .shown = layout.panel.shown,
+                   .window = ShownWindow().window->number,
+                   .arrangement = arrangement_};
+    if (inspecting_ && inspected_)
+        if (const GaugePlacement* placement = host_.FindPlacement(inspected_->gauge)) {
+            const Rect box = ElementBox(*placement, inspected_->index);
+            if (box.width > 0 && box.height > 0) key.inspected = layout.panel.WindowRect(AreaOnPanel(*placement, {box.x, box.y, box.width, box.height}));
+        }
+    const bool any = key.outlines || key.inspected.width > 0 || !key.error.empty();
+    changed = any && (!overlay_key_ || !(*overlay_key_ == key) || overlay_.width != layout.panel_room.width || overlay_.height != layout.panel_room.height);
+    if (!any) {
+        overlay_key_.reset();
+        return false;
+    }
+    if (!changed) return true;
+    overlay_key_ = key;
+    overlay_ = Canvas(layout.panel_room.width, layout.panel_room.height, kClear);
+    if (options_.outlines) DrawAreaOutlines(overlay_, host_.Placements(), layout.panel, ShownWindow().window->number);
+    DrawInspectedBox(overlay_, layout);
+    DrawPanelError(overlay_, layout);
+    return true;
+}
+
+std::vector<PixelBox> ViewerScreen::UpdateSidebar(const ViewerLayout& layout, bool rearranged) {
+    strokes_.clear();
+    SidebarWriter out(strokes_, layout.sidebar_left, layout.window.height, options_.zoom, buttons_, measures_);
+    DrawSidebar(out);
+    const int left = layout.panel_room.width;
+    const Rect whole{left, 0, std::max(layout.window.width - left, 1), layout.window.height};
+    std::vector<Rect> repaint;
+    if (rearranged || sidebar_.width != whole.width || sidebar_.height != whole.height) {
+        sidebar_ = Canvas(whole.width, whole.height, kSidebarBack);
+        repaint.push_back(whole);
+    } else {
+        // Where a stroke of this frame is not the last frame's, the side bar is painted again.
+        const std::size_t common = std::min(strokes_.size(), shown_strokes_.size());
+        for (std::size_t i = 0; i < common; ++i)
+            if (!(strokes_[i] == shown_strokes_[i])) repaint.push_back(StrokeReach(strokes_[i])), repaint.push_back(StrokeReach(shown_strokes_[i]));
+        for (std::size_t i = common; i < strokes_.size(); ++i) repaint.push_back(StrokeReach(strokes_[i]));
+        for (std::size_t i = common; i < shown_strokes_.size(); ++i) repaint.push_back(StrokeReach(shown_strokes_[i]));
+    }
+    std::vector<PixelBox> changed;
+    for (const Rect& rect : repaint) {
+        const PixelBox box = Intersection(BoxOf(rect).Moved(-left, 0), Whole(sidebar_));
+        if (box.Empty()) continue;
+        // Each part painted whole, from the ground up: text laid twice over itself would darken.
+        for (int y = box.top; y < box.bottom; ++y) std::fill(sidebar_.Row(y) + box.left, sidebar_.Row(y) + box.right, kSidebarBack);
+        PaintStrokes(sidebar_, strokes_, left, {box.left + left, box.top, box.Width(), box.Height()});
+        changed.push_back(box);
+    }
+    shown_strokes_.swap(strokes_);
+    return changed;
+}
+
+Canvas ViewerScreen::Render() { return FlattenLayers(Layers()); }
+
+// The element under inspection, boxed where it lies on the panel.
+void ViewerScreen::DrawInspectedBox(Canvas& canvas, const ViewerLayout& layout) const {
+    if (!inspecting_ || !inspected_) return;
+    const GaugePlacement* placement = host_.FindPlacement(inspected_->gauge);
+    if (placement == nullptr) return;
+    const Rect box = ElementBox(*placement, inspected_->index);
+    if (box.width <= 0 || box.height <= 0) return;
+    const Rect on_panel = AreaOnPanel(*placement, {box.x, box.y, box.width, box.height});
+    const Rect rect = layout.panel.WindowRect(on_panel);
+    const auto plot = [&](int x, int y) {
+        if (canvas.Inside(x, y) && layout.panel_room.Contains(x, y)) canvas.At(x, y) = kInspectedBox;
+    };
+    for (int x = rect.x - 1; x <= rect.x + rect.width; ++x) plot(x, rect.y - 1), plot(x, rect.y + rect.height);
+    for (int y = rect.y - 1; y <= rect.y + rect.height; ++y) plot(rect.x - 1, y), plot(rect.x + rect.width, y);
 }
 
 // A panel file edit that could not be read: the panel stays, and says why over its top.
-void ViewerScreen::DrawPanelError(Canvas& canvas) const {
+void ViewerScreen::DrawPanelError(Canvas& canvas, const ViewerLayout& layout) const {
     const std::string& error = panel_.PanelError();
     if (error.empty()) return;
-    const int width = PanelArea().width * options_.zoom;
+    const int width = layout.panel_room.width;
     const int size = SidebarTextSize(options_.zoom);
     const int line_height = LineHeight(size);
-    std::vector<std::string> lines = FitLines(error, std::max(1, width - 8), size);
+    std::vector<std::string> lines = WrapWords(error, std::max(1, width - 8), size);
     lines.insert(lines.begin(), "panel file not reloaded:");
     FillRect(canvas, {0, 0, width, static_cast<int>(lines.size()) * line_height + 6}, kErrorBack);
     for (std::size_t i = 0; i < lines.size(); ++i) DrawText(canvas, 4, 3 + static_cast<int>(i) * line_height, lines[i], kErrorText, size);
@@ -190,138 +433,55 @@ void ViewerScreen::ToggleFailure(std::uint32_t key) {
     const bool failed = host_.Conditions().failed.contains(key);
     if (failed) host_.Repair(key);
     else host_.Fail(key);
-    Log((failed ? "repair " : "fail ") + std::to_string(key));
+    const std::string line = (failed ? "repair " : "fail ") + std::to_string(key);
+    Record(line);
+    Log(line);
 }
 
-void ViewerScreen::DrawSidebar(Canvas& canvas, int left) {
-    const int size = SidebarTextSize(options_.zoom);
-    const int line_height = SidebarLineHeight(options_.zoom);
-    const int advance = SidebarColumnWidth(options_.zoom);
-    int y = 6;
-    // Text from a column, cut off `columns` later (the side bar's edge unless given).
-    const auto text = [&](int column, const std::string& words, Rgb colour, int columns = kSidebarColumns) {
-        const int x = left + column * advance;
-        DrawText(canvas, x, y, words, colour, size, {.right = std::min(x + columns * advance - advance / 2, left + kSidebarColumns * advance)});
-    };
-    // A button ends at the side bar's edge, as its text does.
-    const auto button = [&](int column, const std::string& label, std::function<void()> action, Rgb colour = kButton) {
-        const int width = std::min(TextWidth(label, size) + 4, (kSidebarColumns - column) * advance);
-        const Rect rect{left + column * advance - 2, y, width, line_height - 2};  // rows of buttons two pixels apart
-        FillRect(canvas, rect, colour);
-        text(column, label, kText);
-        buttons_.push_back({rect, std::move(action)});
-        // The next free column, half a column clear of this button.
-        return column + (width + advance / 2 + advance - 1) / advance;
-    };
-    const auto next_line = [&] { y += line_height; };
-
-    text(0, "gauge-host view", kHeading);
-    text(17, Fixed(clock_.Seconds(), 1) + " s  " + Fixed(clock_.Rate(), 0) + "/s", kDim);
-    next_line();
-    if (model_) {
-        int column = button(0, std::string("flight: ") + SimModel::FlightName(model_->CurrentFlight()), [this] { model_->CycleFlight(); });
-        column = button(column, "restart", [this] { model_->RestartProfile(); });
-        button(column, paused_ ? "paused" : "pause", [this] { paused_ = !paused_; });
-        next_line();
-        column = button(0, model_->UnitsMetres() ? "units: metres" : "units: feet", [this] { model_->SetUnitsMetres(!model_->UnitsMetres()); });
-        column = button(column, "slower", [this] { Key(ViewerKey::kChar, '['); });
-        column = button(column, "x" + Fixed(model_->TimeScale(), model_->TimeScale() < 1 ? 2 : 0), [] {});
-        button(column, "faster", [this] { Key(ViewerKey::kChar, ']'); });
-        next_line();
-        text(0, "height " + Fixed(model_->Altitude() - model_->Ground(), 1) + " m  profile " + Fixed(model_->ProfileTime(), 0) + " s" +
-                    (model_->GearMoving() ? "  gear moving" : ""),
-             kDim);
-        next_line();
-    }
-    {
-        const WindowLayout& shown = ShownWindow();
-        const std::size_t count = panel_.Layout().windows.size();
-        const std::string label = "window " + std::to_string(shown_window_ + 1) + "/" + std::to_string(count) + ": " + shown.window->Label() +
-                                  (shown.window->Visible() ? "" : " (hidden)");
-        button(0, label, [this] { ShowNextWindow(+1); });
-        next_line();
-        int column = button(0, host_.Conditions().night ? "lights: night" : "lights: day", [this] { Key(ViewerKey::kChar, 'l'); });
-        for (const std::uint32_t key : FailureKeys(host_)) {
-            const bool failed = host_.Conditions().failed.contains(key);
-            column = button(column, (failed ? "repair " : "fail ") + std::to_string(key), [this, key] { ToggleFailure(key); }, failed ? kFailed : kButton);
-        }
-        next_line();
-    }
-    int column = button(0, options_.outlines ? "areas: on" : "areas: off", [this] { options_.outlines = !options_.outlines; });
-    column = button(column, options_.record_clicks ? "record: on" : "record: off", [this] { options_.record_clicks = !options_.record_clicks; });
-    button(column, "help", [this] { show_help_ = !show_help_; });
-    next_line();
-    if (show_help_) {
-        for (const char* help : {"up/down pick a variable, left/right step it", "  (shift: ten steps), enter: type a value",
-                                 "pgup/pgdn: altitude +-10 m (manual flight)", "p flight  r restart  u units  space pause",
-                                 "[ ] speed  o areas  c record clicks", "tab or w: next window (shift: back)", "l lights (day, night)",
-                                 "v variables  e events", "s screenshot  q or esc quit"}) {
-            text(0, help, kDim);
-            next_line();
-        }
-    }
-    if (feed_) {
-        const FeedCounts& counts = feed_->Counts();
-        text(0, "feed " + feed_->Describe() + ": " + std::to_string(counts.lines) + " lines", kDim);
-        next_line();
-        const bool full = counts.made >= feed_->MostMade();
-        text(2,
-             std::to_string(counts.malformed) + " bad, " + (feed_->CountsDrops() ? std::to_string(counts.dropped) : std::string("?")) + " lost, " +
-                 std::to_string(counts.made) + (full ? " (all) " : " ") + "of " + std::to_string(feed_->MostMade()) + " made",
-             counts.malformed || counts.dropped || full ? kChanged : kDim);
-        next_line();
-    }
-    y += line_height / 2;
-
-    text(0, options_.variables ? "variables" : "variables (v shows them)", kHeading);
-    next_line();
-    catalogue_ = CatalogueFor(host_.Variables());
-    if (!options_.variables) catalogue_.clear();
-    selected_ = std::clamp(selected_, 0, std::max(0, static_cast<int>(catalogue_.size()) - 1));
-    for (int i = 0; i < static_cast<int>(catalogue_.size()); ++i) {
-        const CatalogueEntry& entry = catalogue_[static_cast<std::size_t>(i)];
-        std::string value = typing_ && i == selected_ ? typed_ + "_" : FormatEntry(entry, host_.Variables());
-        auto& shown = shown_values_[EntryKey(entry)];
-        const long long frames = clock_.Frames();
-        if (shown.first != value && !(typing_ && i == selected_)) shown = {value, frames};
-        const bool recent = frames - shown.second < static_cast<long long>(clock_.Rate()) && frames > 0;
-        if (i == selected_) FillRect(canvas, {left - 4, y - 1, (kSidebarColumns - 7) * advance, line_height}, kSelected);
-        const Rect row{left - 4, y - 1, (kSidebarColumns - 7) * advance, line_height};
-        buttons_.push_back({row, [this, i] { selected_ = i; }});
-        const std::string token = entry.token ? std::to_string(entry.token) : "";
-        text(0, token, kDim);
-        text(4, entry.label, kText, 10);
-        text(14, value, recent ? kChanged : kText);
-        const int steps = kSidebarColumns - 6;
-        button(steps, "-", [this, i] {
-            selected_ = i;
-            StepSelected(-1, false);
-        });
-        button(steps + 2, "+", [this, i] {
-            selected_ = i;
-            StepSelected(+1, false);
-        });
-        next_line();
-    }
-    y += line_height / 2;
-
-    text(0, options_.events ? "events" : "events (e shows them)", kHeading);
-    next_line();
-    if (!options_.events) return;
-    const int room = std::max(0, (canvas.height - y) / line_height);
-    const std::size_t first = log_.size() > static_cast<std::size_t>(room) ? log_.size() - static_cast<std::size_t>(room) : 0;
-    for (std::size_t i = first; i < log_.size(); ++i) {
-        text(0, log_[i].substr(0, kSidebarColumns), kDim);
-        next_line();
-    }
+void ViewerScreen::SetNight(bool night) {
+    host_.SetNight(night);
+    const std::string line = std::string("lights ") + (night ? "night" : "day");
+    Record(line);
+    Log(line);
 }
 
-int SidebarLineHeight(int zoom) { return LineHeight(SidebarTextSize(zoom)) + 2; }
+void ViewerScreen::SetUnits(bool metres) {
+    if (!model_) return;
+    model_->SetUnitsMetres(metres);
+    Record(std::string("model units ") + (metres ? "metres" : "feet"));
+}
+
+void ViewerScreen::CycleFlight() {
+    if (!model_) return;
+    model_->CycleFlight();
+    Record(std::string("model flight ") + SimModel::FlightName(model_->CurrentFlight()));
+}
+
+void ViewerScreen::NudgeAltitude(double metres) {
+    if (!model_) return;
+    model_->NudgeAltitude(metres);
+    Record("model altitude " + NumberText(model_->Altitude()));
+}
 
 std::string ViewerScreen::EntryKey(const CatalogueEntry& entry) const { return entry.token ? std::to_string(entry.token) : entry.name; }
 
 void ViewerScreen::MouseDown(int x, int y) {
-    if (OnShownWindow(x, y)) return ClickPanel(x / options_.zoom, y / options_.zoom);
+    sidebar_stale_ = true;
+    if (const auto at = ShownPanelPoint(x, y)) {
+        if (!inspecting_) return ClickPanel(at->x, at->y);
+        // Inspecting, a click holds the element under the pointer, or lets go where there is none.
+        inspected_ = host::InspectAt(host_, at->x, at->y, ShownWindow().window->number);
+        holding_ = inspected_.has_value();
+        if (inspected_) {
+            const std::vector<InspectorLine> lines = InspectorLines();
+            if (!lines.empty()) Output("inspect " + lines.front().text);
+        }
+        return;
+    }
+    if (timeline_.Contains(x, y) && model_) {
+        dragging_timeline_ = true;
+        return MouseMove(x, y, true);
+    }
     // The last button drawn under the point wins: the step buttons lie over their row.
     for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) {
         if (!it->rect.Contains(x, y)) continue;
@@ -331,14 +491,51 @@ void ViewerScreen::MouseDown(int x, int y) {
     }
 }
 
+void ViewerScreen::MouseMove(int x, int y, bool held) {
+    if (dragging_timeline_ || inspecting_) sidebar_stale_ = true;
+    if (dragging_timeline_ && model_) {
+        if (!held) {
+            dragging_timeline_ = false;
+            return;
+        }
+        const double part = timeline_.width > 1 ? std::clamp(static_cast<double>(x - timeline_.x) / (timeline_.width - 1), 0.0, 1.0) : 0.0;
+        const double seconds = part * model_->Profile().Duration();
+        if (seconds != model_->ProfileTime() || model_->CurrentFlight() != SimModel::Flight::kProfile) JumpProfile(seconds);
+        return;
+    }
+    if (inspecting_ && !holding_) InspectAt(x, y);
+}
+
+void ViewerScreen::MouseUp(int, int) {
+    dragging_timeline_ = false;
+    sidebar_stale_ = true;
+}
+
+void ViewerScreen::InspectAt(int x, int y) {
+    const auto at = ShownPanelPoint(x, y);
+    if (!at) return;  // over the side bar the last element stays, so that its lines can be clicked
+    inspected_ = host::InspectAt(host_, at->x, at->y, ShownWindow().window->number);
+}
+
+void ViewerScreen::ToggleInspecting() {
+    inspecting_ = !inspecting_;
+    holding_ = false;
+    inspected_.reset();
+}
+
+std::vector<InspectorLine> ViewerScreen::InspectorLines() const {
+    if (!inspected_) return {};
+    return DescribeElement(host_, *inspected_);
+}
+
 void ViewerScreen::ClickPanel(int panel_x, int panel_y) {
     const int window = ShownWindow().window->number;
     const ClickResult target = host_.Target(panel_x, panel_y, window);
-    if (options_.record_clicks) RecordClick(panel_x, panel_y, target);
+    RecordClick(panel_x, panel_y, target);
     try {
         host_.Click(panel_x, panel_y, window);
     } catch (const HostError& error) {
-        Log(std::string("error: ") + error.what());
+        Warn(std::string("error: ") + error.what());
         Output(std::string("gauge-host: ") + error.what());
     }
 }
@@ -352,18 +549,14 @@ void ViewerScreen::RecordClick(int panel_x, int panel_y, const ClickResult& targ
     } else {
         line = "click " + std::to_string(panel_x) + " " + std::to_string(panel_y) + "  # no gauge there";
     }
-    Output(line);
-    Log("recorded: " + line.substr(0, line.find("  #")));
-    if (!options_.record_file.empty()) {
-        std::ofstream out(options_.record_file, std::ios::app);
-        out << line << "\n";
-        if (!out) Log("warning: cannot append to " + options_.record_file.string());
-    }
+    Record(line);
+    if (recording_.On()) Log("recorded: " + line.substr(0, line.find("  #")));
 }
 
 int ViewerScreen::CursorAt(int x, int y) const {
-    if (!OnShownWindow(x, y)) return kArrowCursor;
-    const ClickResult target = host_.Target(x / options_.zoom, y / options_.zoom, ShownWindow().window->number);
+    const auto at = ShownPanelPoint(x, y);
+    if (!at || inspecting_) return kArrowCursor;
+    const ClickResult target = host_.Target(at->x, at->y, ShownWindow().window->number);
     if (target.area == nullptr || !target.placement->mouse_registered) return kArrowCursor;
     return target.area->rect->cursor;
 }
@@ -374,10 +567,22 @@ void ViewerScreen::Select(int step) {
     selected_ = (selected_ + step + count) % count;
 }
 
+void ViewerScreen::RecordSetting(const CatalogueEntry& entry) {
+    const VariableStore& variables = host_.Variables();
+    if (entry.kind == VariableKind::kNamed) {
+        if (const double* named = variables.Named(entry.name)) Record("register " + entry.name + " " + NumberText(*named));
+        return;
+    }
+    if (IsBcd(entry.kind)) Record("set " + std::to_string(entry.token) + " bcd " + Hex(variables.Raw32(entry.token), 4));
+    else Record("set " + std::to_string(entry.token) + " " + NumberText(variables.Float(entry.token)));
+}
+
 void ViewerScreen::StepSelected(int direction, bool shift) {
     catalogue_ = CatalogueFor(host_.Variables());
     if (selected_ < 0 || selected_ >= static_cast<int>(catalogue_.size())) return;
-    StepEntry(catalogue_[static_cast<std::size_t>(selected_)], host_.Variables(), direction, shift ? 10 : 1);
+    const CatalogueEntry& entry = catalogue_[static_cast<std::size_t>(selected_)];
+    StepEntry(entry, host_.Variables(), direction, shift ? 10 : 1);
+    RecordSetting(entry);
 }
 
 void ViewerScreen::FinishTyping() {
@@ -385,7 +590,8 @@ void ViewerScreen::FinishTyping() {
     catalogue_ = CatalogueFor(host_.Variables());
     if (selected_ < 0 || selected_ >= static_cast<int>(catalogue_.size())) return;
     const CatalogueEntry& entry = catalogue_[static_cast<std::size_t>(selected_)];
-    if (!SetEntry(entry, host_.Variables(), typed_)) Log("cannot read '" + typed_ + "' as a value for " + entry.label);
+    if (!SetEntry(entry, host_.Variables(), typed_)) return Log("cannot read '" + typed_ + "' as a value for " + entry.label);
+    RecordSetting(entry);
 }
 
 void ViewerScreen::Screenshot() {
@@ -396,12 +602,13 @@ void ViewerScreen::Screenshot() {
         std::error_code error;  // a folder that went away leaves the name as it is
         Output("wrote " + (std::filesystem::current_path(error) / file).string());
     } catch (const HostError& error) {
-        Log(std::string("error: ") + error.what());
+        Warn(std::string("error: ") + error.what());
         Output(std::string("gauge-host: ") + error.what());
     }
 }
 
 void ViewerScreen::Key(ViewerKey key, char c, bool shift) {
+    sidebar_stale_ = true;
     if (typing_) {
         if (key == ViewerKey::kEnter) return FinishTyping();
         if (key == ViewerKey::kEscape) {
@@ -424,46 +631,47 @@ void ViewerScreen::Key(ViewerKey key, char c, bool shift) {
             return;
         case ViewerKey::kEscape: quit_ = true; return;
         case ViewerKey::kPageUp:
-        case ViewerKey::kPageDown:
-            if (model_) model_->NudgeAltitude((key == ViewerKey::kPageUp ? 10.0 : -10.0) * (shift ? 10 : 1));
-            return;
-        case ViewerKey::kBackspace: return;
+        case ViewerKey::kPageDown: return NudgeAltitude((key == ViewerKey::kPageUp ? 10.0 : -10.0) * (shift ? 10 : 1));
+        case ViewerKey::kBackspace:
+        case ViewerKey::kHome:
+        case ViewerKey::kEnd: return;
         case ViewerKey::kTab: return ShowNextWindow(shift ? -1 : +1);
         case ViewerKey::kChar: break;
     }
     switch (std::tolower(static_cast<unsigned char>(c))) {
         case 'q': quit_ = true; break;
         case 'o': options_.outlines = !options_.outlines; break;
-        case 'c': options_.record_clicks = !options_.record_clicks; break;
+        case 'c': SetRecording(!recording_.On()); break;
         case 'v': options_.variables = !options_.variables; break;
         case 'e': options_.events = !options_.events; break;
         case 'h': show_help_ = !show_help_; break;
         case 's': Screenshot(); break;
         case 'w': ShowNextWindow(shift ? -1 : +1); break;
-        case 'l':
-            host_.SetNight(!host_.Conditions().night);
-            Log(std::string("lights ") + (host_.Conditions().night ? "night" : "day"));
+        case 'l': SetNight(!host_.Conditions().night); break;
+        case 'i': ToggleInspecting(); break;
+        case 'x':
+            if (inspected_)
+                if (const GaugePlacement* placement = host_.FindPlacement(inspected_->gauge); placement && inspected_->index < placement->elements.size())
+                    RecordLine(ElementExpectation(*placement, inspected_->index));
             break;
+        case 'k': Reinstall(); break;
         case ' ': paused_ = !paused_; break;
-        case 'p':
-            if (model_) model_->CycleFlight();
+        case '.': Step(); break;
+        case 'b':
+            if (model_) JumpProfile(model_->ProfileTime() - kJumpSeconds);
             break;
+        case 'f':
+            if (model_) JumpProfile(model_->ProfileTime() + kJumpSeconds);
+            break;
+        case 'p': CycleFlight(); break;
         case 'r':
-            if (model_) model_->RestartProfile();
+            if (model_) JumpProfile(0.0);
             break;
         case 'u':
-            if (model_) model_->SetUnitsMetres(!model_->UnitsMetres());
+            if (model_) SetUnits(!model_->UnitsMetres());
             break;
-        case '[':
-        case ']':
-            if (model_) {
-                const double now = model_->TimeScale();
-                const auto* at = std::find(std::begin(kSpeeds), std::end(kSpeeds), now);
-                std::ptrdiff_t index = at == std::end(kSpeeds) ? 2 : at - std::begin(kSpeeds);
-                index = std::clamp<std::ptrdiff_t>(index + (c == ']' ? 1 : -1), 0, std::size(kSpeeds) - 1);
-                model_->SetTimeScale(kSpeeds[index]);
-            }
-            break;
+        case '[': ChangeSpeed(-1); break;
+        case ']': ChangeSpeed(+1); break;
         default: break;
     }
 }

@@ -58,7 +58,8 @@ TEST_F(Model, TheGearReachesTheCommandedPositionAfterItsTravelTime) {
     panel.TriggerKeyEvent(sim::kGearEvent, 0);
     model.Advance(model.gear_travel_seconds + 0.01);
     EXPECT_EQ(Var(sim::kGearPosition), 0.0);
-    EXPECT_EQ(notes, (std::vector<std::string>{"gear going down", "gear down", "gear going up", "gear going up", "gear up"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"gear down commanded, down in 4 s", "gear down", "gear up commanded, up in 4 s",
+                                               "gear down commanded, down already", "gear up commanded, up in 4 s", "gear up"}));
 }
 
 TEST_F(Model, EachLightEventTogglesItsOwnVariable) {
@@ -93,6 +94,41 @@ TEST_F(Model, TheProfileDrivesAltitudeAndGroundAndCanBeHeldOrFlownByHand) {
     EXPECT_DOUBLE_EQ(Var(sim::kAltitude), 500.0);
     model.RestartProfile();
     EXPECT_DOUBLE_EQ(Var(sim::kAltitude), 1000.0);
+}
+
+// A jump along the profile puts the aircraft where flying there from the start
+// would: back or forward, past either end held to it, and from any flight.
+TEST_F(Model, FlyingTheProfileFromATimeIsWhereAFlightFromTheStartWouldBe) {
+    std::vector<double> flown;
+    for (int step = 0; step <= 90; ++step) {
+        if (step % 30 == 0) flown.push_back(Var(sim::kAltitude));
+        model.Advance(1.0);
+    }
+    for (const auto& [time, index] : std::vector<std::pair<double, std::size_t>>{{30.0, 1}, {0.0, 0}, {60.0, 2}, {90.0, 3}}) {
+        model.SetFlight(SimModel::Flight::kManual);
+        model.FlyProfileFrom(time);
+        EXPECT_EQ(model.CurrentFlight(), SimModel::Flight::kProfile);
+        EXPECT_DOUBLE_EQ(model.ProfileTime(), time);
+        EXPECT_DOUBLE_EQ(Var(sim::kAltitude), flown[index]) << time;
+    }
+    model.FlyProfileFrom(1e9);
+    EXPECT_DOUBLE_EQ(model.ProfileTime(), model.Profile().Duration());
+    model.FlyProfileFrom(-5.0);
+    EXPECT_DOUBLE_EQ(model.ProfileTime(), 0.0);
+    model.SetAltitude(321.0);
+    EXPECT_EQ(model.CurrentFlight(), SimModel::Flight::kManual);
+    EXPECT_DOUBLE_EQ(Var(sim::kAltitude), 321.0);
+    for (const SimModel::Flight flight : {SimModel::Flight::kProfile, SimModel::Flight::kHold, SimModel::Flight::kManual})
+        EXPECT_EQ(SimModel::FlightNamed(SimModel::FlightName(flight)), flight);
+    EXPECT_EQ(SimModel::FlightNamed("glide"), std::nullopt);
+}
+
+TEST_F(Model, ALightEventIsToldWithItsSwitchAndToken) {
+    std::vector<std::string> notes;
+    model.on_note = [&](const std::string& note) { notes.push_back(note); };
+    panel.TriggerKeyEvent(0x100D7, 0);
+    panel.TriggerKeyEvent(0x100D7, 0);
+    EXPECT_EQ(notes, (std::vector<std::string>{"light 3 on (token 14)", "light 3 off (token 14)"}));
 }
 
 TEST_F(Model, UnitsAreMetresAtTwoAndFeetOtherwise) {

@@ -6,6 +6,7 @@
 #include "host_error.h"
 #include "module_finder.h"
 #include "scenario.h"
+#include "sim_model.h"
 
 namespace {
 
@@ -35,9 +36,13 @@ TEST(PanelScenarioLines, ReadEachWithItsArguments) {
         "lights night\n"
         "lights day\n"
         "fail 1\n"
-        "repair 0x1\n",
+        "repair 0x1\n"
+        "model flight hold\n"
+        "model time 62.5\n"
+        "model altitude -12\n"
+        "reinstall\n",
         "s.txt", ".");
-    ASSERT_EQ(scenario.lines.size(), 18u);
+    ASSERT_EQ(scenario.lines.size(), 22u);
     EXPECT_EQ(Line<sc::ModelOn>(scenario, 0).profile, "approach.profile");
     EXPECT_EQ(Line<sc::PlacePanel>(scenario, 1).file, "../panels/default/panel.cfg");
     EXPECT_TRUE(Line<sc::PlacePanel>(scenario, 1).allow_missing);
@@ -70,6 +75,10 @@ TEST(PanelScenarioLines, ReadEachWithItsArguments) {
     EXPECT_FALSE(Line<sc::Lights>(scenario, 15).night);
     EXPECT_EQ(Line<sc::FailKey>(scenario, 16).key, 1u);
     EXPECT_EQ(Line<sc::RepairKey>(scenario, 17).key, 1u);
+    EXPECT_EQ(Line<sc::ModelFlight>(scenario, 18).flight, host::SimModel::Flight::kHold);
+    EXPECT_EQ(Line<sc::ModelTime>(scenario, 19).seconds, 62.5);
+    EXPECT_EQ(Line<sc::ModelAltitude>(scenario, 20).metres, -12.0);
+    EXPECT_TRUE(std::holds_alternative<sc::Reinstall>(scenario.lines[21].command));
 }
 
 TEST(PanelScenarioLines, BadLinesSayWhatWasExpected) {
@@ -88,6 +97,11 @@ TEST(PanelScenarioLines, BadLinesSayWhatWasExpected) {
         {"repair one\n", "s.txt:1: failure key 'one' is not a whole number"},
         {"model off\n", "s.txt:1: expected: model on [PROFILE] | model units metres|feet"},
         {"model units yards\n", "s.txt:1: expected: model on [PROFILE] | model units metres|feet"},
+        {"model flight glide\n", "s.txt:1: expected: model on [PROFILE] | model units metres|feet | model flight profile|hold|manual"},
+        {"model time -1\n", "s.txt:1: model time: seconds from 0 to 86400"},
+        {"model time soon\n", "s.txt:1: seconds 'soon' is not a number"},
+        {"model altitude inf\n", "s.txt:1: model altitude: metres must be a finite number"},
+        {"reinstall Gear\n", "s.txt:1: expected: reinstall"},
         {"rate 0\n", "s.txt:1: the rate must be from 1 to 1000 frames a second"},
         {"wait -1\n", "s.txt:1: wait: seconds from 0 to 86400"},
         {"wait until event 1 2\n", "s.txt:1: wait until takes var, named, value, shown or hidden"},
@@ -132,6 +146,55 @@ TEST(PanelScenarioRun, WaitingRunsFramesAtTheRateAndTheModelMovesWithThem) {
     const host::RunOutcome outcome = host::RunScenario(scenario, {.finder = finder, .output_folder = ".", .panel = {}, .model = false, .rate = 18.0}, out, err);
     EXPECT_EQ(outcome.failures, 0) << err.str();
     EXPECT_EQ(outcome.expectations, 1);
+}
+
+// The lines that steer the model while it runs, each on a model that is on and
+// refused without one.
+TEST(PanelScenarioRun, TheModelIsSteeredAlongItsProfileAndByHand) {
+    const auto scenario = host::ParseScenario(
+        "model on\n"
+        "wait 10\n"
+        "model time 15\n"
+        "expect var 73 1565\n"
+        "model flight hold\n"
+        "wait 5\n"
+        "expect var 73 1565\n"
+        "model altitude 900\n"
+        "wait 1\n"
+        "expect var 73 900\n"
+        "model flight profile\n"
+        "model time 0\n"
+        "expect var 73 1650\n",
+        "s.txt", ".");
+    host::ModuleFinder finder;
+    std::ostringstream out, err;
+    const host::RunOutcome outcome = host::RunScenario(scenario, {.finder = finder, .output_folder = "."}, out, err);
+    EXPECT_EQ(outcome.failures, 0) << err.str() << out.str();
+    EXPECT_EQ(outcome.expectations, 4);
+    EXPECT_NE(out.str().find("model time 15 s: altitude 1565 m"), std::string::npos) << out.str();
+    for (const char* line : {"model time 3\n", "model flight hold\n", "model altitude 5\n"}) {
+        try {
+            host::RunScenario(host::ParseScenario(line, "s.txt", "."), {.finder = finder, .output_folder = "."}, out, err);
+            ADD_FAILURE() << line << "ran without the model";
+        } catch (const host::HostError& error) {
+            EXPECT_NE(std::string(error.what()).find("s.txt:1: model "), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(": the model is not on (model on)"), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(PanelScenarioRun, AReinstalledSetterReadsItsReceiversAnew) {
+    const auto scenario = host::ParseScenario(
+        "model on\nplace kivo-set at 0 0\nset 24 bcd 0x1390\nframe\nexpect named VOR1_FREQ 111.3\n"
+        "reinstall\nframe\nexpect named VOR1_FREQ 113.9\n",
+        "s.txt", ".");
+    host::ModuleFinder finder;
+    finder.AddFolder(GAUGE_MODULE_DIR);
+    std::ostringstream out, err;
+    const host::RunOutcome outcome = host::RunScenario(scenario, {.finder = finder, .output_folder = "."}, out, err);
+    EXPECT_EQ(outcome.failures, 0) << err.str();
+    EXPECT_EQ(outcome.expectations, 2);
+    EXPECT_NE(out.str().find("reinstall 1 gauge(s)"), std::string::npos) << out.str();
 }
 
 }  // namespace

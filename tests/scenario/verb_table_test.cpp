@@ -78,7 +78,8 @@ TEST(ScenarioVerbs, EachVerbIsListedOnceAndEachFormBeginsWithIt) {
         EXPECT_FALSE(verb.forms.empty()) << verb.word;
         EXPECT_NE(verb.parse, nullptr) << verb.word;
         EXPECT_TRUE(words.insert(verb.word).second) << verb.word << " twice";
-        for (const auto& form : verb.forms) EXPECT_EQ(form.usage.rfind(std::string(verb.word) + " ", 0), 0u) << form.usage;
+        for (const auto& form : verb.forms)
+            EXPECT_TRUE(form.usage == verb.word || form.usage.rfind(std::string(verb.word) + " ", 0) == 0) << form.usage;
     }
 }
 

@@ -76,10 +76,10 @@ TEST_F(Viewer, AClickOnTheZoomedPanelReachesTheGaugeAndTheModelMovesTheGear) {
     EXPECT_EQ(window.At(0, 0), 0x010203u);
     for (int y = 0; y < 160; y += 9)
         for (int x = 0; x < 150; x += 7) ASSERT_EQ(window.At(2 * x + 1, 2 * y), panel.At(x, y)) << x << "," << y;
-    // The log tells what happened.
+    // The log tells what happened: the event with what the model made of it, then what the model did.
     bool sent = false, down = false;
     for (const std::string& line : screen_->LogLines()) {
-        sent = sent || line.find("event 0x10022 value 1") != std::string::npos;
+        sent = sent || line.find("0x10022 value 1: gear down commanded, down in 4 s") != std::string::npos;
         down = down || line.find("model: gear down") != std::string::npos;
     }
     EXPECT_TRUE(sent && down);
@@ -173,13 +173,16 @@ TEST_F(Viewer, ARecordedClickIsAScenarioLine) {
     screen_->Key(host::ViewerKey::kChar, 'c');
     screen_->MouseDown(80, 150);
     screen_->MouseDown(2 * 140, 2 * 100);
-    ASSERT_EQ(output_.size(), 2u);
-    EXPECT_EQ(output_[0], "click Zul_Gear_Handle 30 70  # panel 40, 75: area 2");
-    EXPECT_EQ(output_[1], "click 140 100  # no gauge there");
+    ASSERT_GE(output_.size(), 2u);
+    EXPECT_EQ(output_[output_.size() - 2], "click Zul_Gear_Handle 30 70  # panel 40, 75: area 2");
+    EXPECT_EQ(output_.back(), "click 140 100  # no gauge there");
+    // The file holds the scenario as printed, from the session's start.
     std::ifstream in(folder_ / "clicks.txt");
-    std::string first;
-    std::getline(in, first);
-    EXPECT_EQ(first, output_[0]);
+    std::vector<std::string> written;
+    for (std::string line; std::getline(in, line);) written.push_back(line);
+    EXPECT_EQ(written, output_);
+    EXPECT_EQ(written.at(1), "model on");
+    EXPECT_EQ(written.at(2), "panel panel.cfg");
 }
 
 // A panel of two windows, the second hidden until called up and naming a

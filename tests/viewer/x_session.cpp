@@ -160,6 +160,17 @@ void XServer::Click(Window window, int x, int y) {
     XSync(display_, False);
 }
 
+void XServer::PressKey(Window window, unsigned long keysym) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XSync(display_, False);
+    Pause(30);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+    Pause(60);
+}
+
 std::vector<unsigned long> XServer::CursorImage(int& width, int& height) {
     std::vector<unsigned long> pixels;
     XFixesCursorImage* image = XFixesGetCursorImage(display_);
@@ -198,6 +209,18 @@ bool Program::Running() {
     if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
     pid_ = -1;
     return false;
+}
+
+int Program::Wait(double seconds) {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (Clock::now() > until) return -1;
+        Pause(20);
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int Program::Stop() {

@@ -38,6 +38,8 @@ public:
     // Moves the pointer to a point of the window, optionally pressing and releasing the left button there.
     void MovePointer(Window window, int x, int y);
     void Click(Window window, int x, int y);
+    // Presses and releases a key (an X key symbol: XK_i, XK_space) with the window focused.
+    void PressKey(Window window, unsigned long keysym);
     // The pointer's picture now (XFixes), as ARGB words, with its size.
     std::vector<unsigned long> CursorImage(int& width, int& height);
 
@@ -58,6 +60,8 @@ public:
     // Asks it to stop (SIGTERM) and waits; returns its exit status, or -1 when it was killed or crashed.
     int Stop();
     bool Running();
+    // Waits up to `seconds` for it to end by itself; returns its exit status, or -1 when it is still running, was killed or crashed.
+    int Wait(double seconds);
     std::string Output() const;
 
 private:
