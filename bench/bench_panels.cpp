@@ -119,14 +119,10 @@ fs::path WriteManyGaugePanel(const fs::path& folder, int count) {
         placed.push_back({module, 0, 0, width, height});
         area += static_cast<long long>(width + kGap) * (height + kGap);
     }
-    // In rows, left to right, the tallest first so that a row wastes little, as wide as a square panel of their area would be.
+    // In rows, left to right, as wide as a square panel of their area would be.
     const int panel_width = static_cast<int>(std::sqrt(static_cast<double>(area)) * 1.1);
-    std::vector<Placed*> by_height;
-    for (Placed& gauge : placed) by_height.push_back(&gauge);
-    std::stable_sort(by_height.begin(), by_height.end(), [](const Placed* a, const Placed* b) { return a->height > b->height; });
     int x = kGap, y = kGap, row_height = 0;
-    for (Placed* next : by_height) {
-        Placed& gauge = *next;
+    for (Placed& gauge : placed) {
         if (x + gauge.width + kGap > panel_width && x > kGap) x = kGap, y += row_height + kGap, row_height = 0;
         gauge.x = x, gauge.y = y;
         x += gauge.width + kGap;
