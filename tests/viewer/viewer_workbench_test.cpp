@@ -56,7 +56,9 @@ TEST_F(Workbench, AClickLandsOnTheGaugePointItIsSeenOnWhateverTheWindowsSize) {
         EXPECT_EQ(session.host.Events().size(), ++events) << size.window.width << ": the click missed the handle";
         const std::string line = session.screen->Recording().Lines().back();
         EXPECT_EQ(line.substr(0, line.find("  #")), "click Zul_Gear_Handle " + std::to_string(expected.x) + " " + std::to_string(expected.y));
-        if (size.zoom >= 1) EXPECT_EQ(expected.x, 30) << "at a whole zoom the point is the one aimed at";
+        if (size.zoom >= 1) {
+            EXPECT_EQ(expected.x, 30) << "at a whole zoom the point is the one aimed at";
+        }
         EXPECT_EQ(session.screen->CursorAt(window.x, window.y), 5);
     }
 }
