@@ -90,7 +90,11 @@ void PanelHost::Unload(LoadedModule& module) {
 
 GaugePlacement& PanelHost::Place(LoadedModule& module, const std::string& gauge_name, gauge::PixelPoint at, const std::string& name) {
     gauge::GaugeHeader* header = gauge_name.empty() ? module.Gauges().front() : module.FindGauge(gauge_name);
-    if (header == nullptr) throw HostError(module.FileName() + ": has no gauge \"" + gauge_name + "\"");
+    if (header == nullptr) {
+        std::string names;
+        for (const gauge::GaugeHeader* gauge : module.Gauges()) names += (names.empty() ? "" : ", ") + std::string(gauge->name);
+        throw HostError(module.FileName() + ": has no gauge \"" + gauge_name + "\" (it has " + names + ")");
+    }
     auto placement = std::make_unique<GaugePlacement>();
     placement->module = &module;
     placement->header = header;

@@ -151,6 +151,9 @@ void LivePanel::Reload(const std::filesystem::path& module_file) {
             }
         }
         fresh = &host_.Load(copy);
+    } catch (const HostError& error) {
+        copies_.Discard(copy);
+        throw HostError(NamingOriginal(error.what(), copy, module_file));
     } catch (...) {
         copies_.Discard(copy);
         throw;

@@ -55,4 +55,11 @@ FileStamp StampOf(const std::filesystem::path& file) {
     return stamp;
 }
 
+std::string NamingOriginal(std::string message, const std::filesystem::path& copy, const std::filesystem::path& original) {
+    const std::string from = copy.string(), to = original.string();
+    if (from.empty()) return message;
+    for (std::size_t at = message.find(from); at != std::string::npos; at = message.find(from, at + to.size())) message.replace(at, from.size(), to);
+    return message;
+}
+
 }  // namespace host

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace host {
 
@@ -35,5 +36,9 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(const std::filesystem::path& file);
+
+// A message about a private copy, told of the file it was copied from: the
+// user knows their own file, not the copy's folder.
+std::string NamingOriginal(std::string message, const std::filesystem::path& copy, const std::filesystem::path& original);
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "host_error.h"
+#include "module_copies.h"
 #include "module_finder.h"
 #include "renderer.h"
 
@@ -192,7 +193,11 @@ PanelLayout PlacePanel(PanelHost& host, const PanelFile& panel, const ModuleFind
                     throw HostError(LineOf(panel, line) + error.what());
                 }
                 const auto load = options.load_from ? options.load_from(entry.module_file) : entry.module_file;
-                entry.placement = &PlacePanelGauge(host, panel, placed, line, load);
+                try {
+                    entry.placement = &PlacePanelGauge(host, panel, placed, line, load);
+                } catch (const HostError& error) {
+                    throw HostError(NamingOriginal(error.what(), load, entry.module_file));
+                }
             } catch (const HostError& error) {
                 if (!options.allow_missing) throw;
                 entry.problem = error.what();

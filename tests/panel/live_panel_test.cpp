@@ -2,6 +2,7 @@
 // where it was, and the variables stay as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -97,7 +98,8 @@ TEST_F(Reload, AFileThatDoesNotLoadLeavesTheOldGaugeRunning) {
     EXPECT_TRUE(panel.ReloadChanged().empty());
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("reload: "), std::string::npos);
-    EXPECT_NE(warnings[0].find("Reload.gau: is not a module: no ELF library header (it begins \"half a build\")"), std::string::npos) << warnings[0];
+    // Named as the file the user rebuilt, not as the private copy it was read from.
+    EXPECT_NE(warnings[0].find(target.string() + ": is not a module: no ELF library header (it begins \"half a build\")"), std::string::npos) << warnings[0];
     EXPECT_EQ(ClickProbe(host).id, 1u);
     // The failure is reported once; the next good build loads.
     EXPECT_TRUE(panel.ReloadChanged().empty());
@@ -107,6 +109,19 @@ TEST_F(Reload, AFileThatDoesNotLoadLeavesTheOldGaugeRunning) {
     EXPECT_EQ(panel.ReloadChanged().size(), 1u);
     host.RunFrame();
     EXPECT_EQ(ClickProbe(host).id, 2u);
+}
+
+TEST_F(Reload, AModuleThatDoesNotLoadIsAPlaceholderNamingTheUsersFile) {
+    std::ofstream(folder_ / "Reload.gau", std::ios::trunc) << "half a build";
+    host::PanelHost host{host::DrawGauge};
+    host::ModuleFinder finder;
+    host::LivePanel panel(host, host::ReadPanelFile(folder_ / "panel.cfg"), finder);
+    panel.Load();
+    const std::vector<std::string> report = panel.LoadReport();
+    const std::string expected = "panel.cfg:3: gauge01: " + (folder_ / "Reload.gau").string() + ": is not a module";
+    EXPECT_TRUE(std::any_of(report.begin(), report.end(),
+                            [&](const std::string& line) { return line.starts_with("placeholder: ") && line.find(expected) != std::string::npos; }))
+        << ::testing::PrintToString(report);
 }
 
 // Writes a file of the panel's folder anew, stamped later than before so that the change shows.

@@ -214,7 +214,7 @@ TEST_F(PanelLoad, AMissingModuleStopsTheLoadOrShowsAsALabelledPlaceholder) {
     const std::vector<std::string> missing = layout.Missing();
     ASSERT_EQ(missing.size(), 2u);
     EXPECT_NE(missing[0].find("panel.cfg:4: gauge01: module NoSuchModule.gau not found"), std::string::npos) << missing[0];
-    EXPECT_NE(missing[1].find("panel.cfg:5: gauge02: Gear.gau: has no gauge \"No_Such_Gauge\""), std::string::npos) << missing[1];
+    EXPECT_NE(missing[1].find("panel.cfg:5: gauge02: Gear.gau: has no gauge \"No_Such_Gauge\" (it has Zul_Gear_Handle)"), std::string::npos) << missing[1];
     const host::WindowLayout& window = layout.windows.at(0);
     EXPECT_NE(window.gauges[0].placement, nullptr);
 
