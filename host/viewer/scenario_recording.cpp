@@ -1,6 +1,7 @@
 #include "scenario_recording.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "file_writer.h"
 #include "numbers.h"
@@ -19,6 +20,13 @@ std::string Named(const std::string& line, const std::string& name) {
 }
 
 }  // namespace
+
+std::string WaitSeconds(long long frames, double rate) {
+    const double seconds = static_cast<double>(frames) / rate;
+    const VirtualClock replay(rate);
+    const double milliseconds = std::round(seconds * 1000.0) / 1000.0;
+    return replay.FramesIn(milliseconds) == frames ? NumberText(milliseconds) : NumberText(seconds);
+}
 
 ScenarioRecording::ScenarioRecording(std::filesystem::path file) : file_(std::move(file)) {}
 
@@ -44,7 +52,7 @@ void ScenarioRecording::Push(const std::string& line) {
 void ScenarioRecording::Add(const std::string& line, long long frame, double rate) {
     if (frame > last_frame_) {
         // Whole frames: the replay's wait runs the same number at the same rate.
-        Push("wait " + NumberText(static_cast<double>(frame - last_frame_) / rate));
+        Push("wait " + WaitSeconds(frame - last_frame_, rate));
         last_frame_ = frame;
     }
     Push(line);

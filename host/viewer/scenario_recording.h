@@ -18,6 +18,11 @@
 
 namespace host {
 
+// The seconds of `frames` frames at `rate` a second, as a wait line writes
+// them: in milliseconds where that runs the same number of frames ("0.222"
+// for four at 18 a second), else as exactly as it takes.
+std::string WaitSeconds(long long frames, double rate);
+
 class ScenarioRecording {
 public:
     // `file`: where the scenario is written, anew at each line; empty for nowhere.

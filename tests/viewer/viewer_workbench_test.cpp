@@ -12,10 +12,13 @@
 
 #include "module_finder.h"
 #include "module_paths.h"
+#include "numbers.h"
 #include "renderer.h"
 #include "scenario.h"
+#include "scenario_recording.h"
 #include "scratch_folder.h"
 #include "viewer_session.h"
+#include "virtual_clock.h"
 
 namespace {
 
@@ -170,6 +173,23 @@ TEST_F(Workbench, AnEventIsToldWithWhatTheModelMadeOfItAndAWarningStaysUntilDism
 
 // The workbench's promise: what a user does in the viewer, with the checks
 // picked in the inspector, is a scenario that `gauge-host run` carries out green.
+// A recorded wait reads as a person writes it and still runs the frames that passed.
+TEST(RecordedWait, IsInMillisecondsWhereThatRunsTheSameFrames) {
+    const struct {
+        long long frames;
+        double rate;
+        const char* text;
+    } cases[] = {{4, 18, "0.222"}, {18, 18, "1"}, {1, 18, "0.056"}, {5, 7, "0.714"}, {1, 1000, "0.001"}, {3, 1000, "0.003"}, {100000, 18, "5555.556"}};
+    for (const auto& c : cases) EXPECT_EQ(host::WaitSeconds(c.frames, c.rate), c.text) << c.frames << " at " << c.rate;
+    for (const double rate : {7.0, 18.0, 36.0, 50.0, 999.0, 1000.0})
+        for (long long frames = 1; frames <= 5000; ++frames) {
+            const std::string text = host::WaitSeconds(frames, rate);
+            const auto seconds = host::ReadValue(text);
+            ASSERT_TRUE(seconds) << text;
+            ASSERT_EQ(host::VirtualClock(rate).FramesIn(*seconds), frames) << text << " at " << rate;
+        }
+}
+
 TEST_F(Workbench, ASessionRecordedThroughTheViewerReplaysGreen) {
     const fs::path file = folder_ / "session.txt";
     std::vector<std::string> recorded;
