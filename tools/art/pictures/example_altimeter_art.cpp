@@ -49,13 +49,8 @@ Palette altimeter_palette() {
 }
 
 // Palette order: black, the greys, the oranges.
-IndexSet indexes(int first, int count) {
-    IndexSet out;
-    for (int i = 0; i < count; ++i) out.push_back(std::uint8_t(first + i));
-    return out;
-}
-IndexSet greys() { return indexes(1, grey_shades); }
-IndexSet oranges() { return indexes(1 + grey_shades, orange_shades); }
+IndexSet greys() { return index_range(1, grey_shades); }
+IndexSet oranges() { return index_range(1 + grey_shades, orange_shades); }
 
 RenderOptions smooth(const IndexSet& allowed) {
     RenderOptions options;
