@@ -57,7 +57,7 @@ double rounded_box_distance(const Box& box, double radius, double x, double y) {
 void cast_shadow(RgbImage& image, const Box& box, double radius, double depth, double strength) {
     const double softness = 0.8 + depth;
     const Box moved{box.left + depth, box.top + depth, box.right + depth, box.bottom + depth};
-    const PixelRect reach = Box{moved.left - softness, moved.top - softness, moved.right + softness, moved.bottom + softness}.pixels();
+    const PixelRect reach = moved.grown(softness).pixels();
     for (int y = std::max(reach.top, 0); y < std::min(reach.bottom, image.height()); ++y) {
         for (int x = std::max(reach.left, 0); x < std::min(reach.right, image.width()); ++x) {
             const double d = rounded_box_distance(moved, radius, x + 0.5, y + 0.5);
