@@ -14,21 +14,11 @@ namespace gauge {
 template <auto Routine>
 struct HostEntry;
 
-template <f64 (*Value)(ModuleVar*)>
-struct HostEntry<Value> {
-    static f64 GAUGE_CALL Call(ModuleVar* var) {
+template <class Result, class... Arguments, Result (*Routine)(Arguments...)>
+struct HostEntry<Routine> {
+    static Result GAUGE_CALL Call(Arguments... arguments) {
         const DoubleArithmetic arithmetic;
-        f64 value = Value(var);
-        DoubleArithmetic::Finish(value);
-        return value;
-    }
-};
-
-template <s32 (*Click)(ClickPoint*, u32)>
-struct HostEntry<Click> {
-    static s32 GAUGE_CALL Call(ClickPoint* point, u32 action) {
-        const DoubleArithmetic arithmetic;
-        s32 result = Click(point, action);
+        Result result = Routine(arguments...);
         DoubleArithmetic::Finish(result);
         return result;
     }

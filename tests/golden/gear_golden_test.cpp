@@ -2,7 +2,6 @@
 // up at load, handle down after a click with the gear up.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #include "golden.h"
@@ -15,14 +14,8 @@ namespace {
 
 const std::filesystem::path kOutput = testing_support::GoldenOutputFolder();
 
-// Runs the real command line.
 host::Canvas Render(const std::string& arguments, const std::string& file) {
-    std::filesystem::create_directories(kOutput);
-    const std::filesystem::path png = kOutput / file;
-    std::filesystem::remove(png);
-    const std::string command = std::string(GAUGE_MODULE_DIR) + "/gauge-host render Gear " + arguments + " -o " + png.string() + " >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return testing_support::ReadPng(png);
+    return testing_support::RenderThroughCommandLine("Gear " + arguments, file);
 }
 
 TEST(GearGolden, RenderShowsTheHandleUpThenAfterAClickDown) {

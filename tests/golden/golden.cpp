@@ -1,5 +1,7 @@
 #include "golden.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -43,6 +45,15 @@ host::RunOutcome RunGoldenScenario(const host::Scenario& scenario, std::ostream&
     std::filesystem::create_directories(GoldenOutputFolder());
     std::ostringstream out;
     return host::RunScenario(scenario, {.finder = finder, .output_folder = GoldenOutputFolder()}, out, err);
+}
+
+host::Canvas RenderThroughCommandLine(const std::string& arguments, const std::string& file) {
+    std::filesystem::create_directories(GoldenOutputFolder());
+    const std::filesystem::path png = GoldenOutputFolder() / file;
+    std::filesystem::remove(png);
+    const std::string command = std::string(GAUGE_MODULE_DIR) + "/gauge-host render " + arguments + " -o " + png.string() + " >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return ReadPng(png);
 }
 
 }  // namespace testing_support

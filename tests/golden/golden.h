@@ -26,4 +26,9 @@ std::filesystem::path GoldenOutputFolder();
 // GoldenOutputFolder(); its log is dropped, failed expectations go to `err`.
 host::RunOutcome RunGoldenScenario(const host::Scenario& scenario, std::ostream& err);
 
+// Runs the real command line, `gauge-host render ARGUMENTS -o FILE` with FILE
+// in GoldenOutputFolder(), and reads what it drew; a command that fails is a
+// failure of the test, named by the command.
+host::Canvas RenderThroughCommandLine(const std::string& arguments, const std::string& file);
+
 }  // namespace testing_support

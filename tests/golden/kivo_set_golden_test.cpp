@@ -1,7 +1,6 @@
 // The frequency setter's drums as gauge-host draws them, against committed pictures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #include "golden.h"
@@ -35,14 +34,9 @@ TEST(FrequencySetterGolden, DrumsShowTheDecodedThenTheSteppedFrequencies) {
 // render tunes the receivers before the gauge installs, when the setter reads
 // them: the same four figures as the scenario's draw the same drums.
 TEST(FrequencySetterGolden, RenderSetsBcdFiguresBeforeTheGaugeInstalls) {
-    const std::filesystem::path png = kOutput / "kivo-set-rendered.png";
-    std::filesystem::create_directories(kOutput);
-    std::filesystem::remove(png);
-    const std::string command = std::string(GAUGE_MODULE_DIR) +
-                                "/gauge-host render kivo-set --set 16=bcd:0x0344 --set 18=bcd:0x0105 --set 24=bcd:0x1130 --set 27=bcd:0x1795 -o " +
-                                png.string() + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    EXPECT_EQ(testing_support::GoldenMismatch(testing_support::ReadPng(png), "kivo-set-decoded"), "");
+    const host::Canvas rendered = testing_support::RenderThroughCommandLine(
+        "kivo-set --set 16=bcd:0x0344 --set 18=bcd:0x0105 --set 24=bcd:0x1130 --set 27=bcd:0x1795", "kivo-set-rendered.png");
+    EXPECT_EQ(testing_support::GoldenMismatch(rendered, "kivo-set-decoded"), "");
 }
 
 // Frequencies outside the ranges: ADF 0 kHz reads 0 on its hundreds drum,

@@ -3,7 +3,6 @@
 // face opaque; by day, at night, and with the instruments' power failed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "golden.h"
 #include "module_paths.h"
@@ -11,16 +10,10 @@
 
 namespace {
 
-// Runs the real command line on the default panel with the model behind it.
+// The default panel with the model behind it.
 host::Canvas RenderDefaultPanel(const std::string& arguments, const std::string& file) {
-    const std::filesystem::path output = testing_support::GoldenOutputFolder();
-    std::filesystem::create_directories(output);
-    const std::filesystem::path png = output / file;
-    std::filesystem::remove(png);
-    const std::string command = std::string(GAUGE_MODULE_DIR) + "/gauge-host render " + testing_support::SourcePath("panels/default/panel.cfg").string() +
-                                " --model " + arguments + " -o " + png.string() + " >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return testing_support::ReadPng(png);
+    return testing_support::RenderThroughCommandLine(testing_support::SourcePath("panels/default/panel.cfg").string() + " --model " + arguments,
+                                                     file);
 }
 
 TEST(DefaultPanelGolden, ByDayAtNightAndWithThePowerFailed) {

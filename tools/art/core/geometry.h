@@ -26,8 +26,10 @@ struct Box {
     double bottom = 0;
 
     static constexpr Box around(PixelRect r, double margin = 0) {
-        return {r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
+        return Box{double(r.left), double(r.top), double(r.right), double(r.bottom)}.grown(margin);
     }
+    // The box with `margin` more on every side.
+    constexpr Box grown(double margin) const { return {left - margin, top - margin, right + margin, bottom + margin}; }
     constexpr double width() const { return right - left; }
     constexpr double height() const { return bottom - top; }
     // The pixels the box touches.

@@ -94,6 +94,14 @@ IndexSet indexes_of(const Palette& palette, std::initializer_list<Rgb> colours) 
     return out;
 }
 
+IndexSet index_range(int first, int count) {
+    IndexSet out;
+    for (int i = 0; i < count; ++i) {
+        out.push_back(std::uint8_t(first + i));
+    }
+    return out;
+}
+
 std::uint8_t nearest_index(const Palette& palette, const IndexSet& allowed, Colour colour) {
     if (allowed.empty()) {
         throw std::invalid_argument("no palette entries to choose from");

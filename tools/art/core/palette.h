@@ -34,6 +34,8 @@ std::uint8_t index_of(const Palette& palette, Rgb colour);
 using IndexSet = std::vector<std::uint8_t>;
 IndexSet all_but_black(const Palette& palette);
 IndexSet indexes_of(const Palette& palette, std::initializer_list<Rgb> colours);
+// The `count` entries from `first` on: a ramp the builder added in one piece.
+IndexSet index_range(int first, int count);
 
 std::uint8_t nearest_index(const Palette& palette, const IndexSet& allowed, Colour colour);
 

@@ -26,6 +26,9 @@ public:
     friend bool operator==(const RgbImage&, const RgbImage&) = default;
 
 private:
+    // Where pixel (x, y) is stored; throws std::out_of_range outside the picture.
+    std::size_t offset(int x, int y) const;
+
     int width_;
     int height_;
     std::vector<Rgb> pixels_;

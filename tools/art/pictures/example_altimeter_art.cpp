@@ -49,13 +49,8 @@ Palette altimeter_palette() {
 }
 
 // Palette order: black, the greys, the oranges.
-IndexSet indexes(int first, int count) {
-    IndexSet out;
-    for (int i = 0; i < count; ++i) out.push_back(std::uint8_t(first + i));
-    return out;
-}
-IndexSet greys() { return indexes(1, grey_shades); }
-IndexSet oranges() { return indexes(1 + grey_shades, orange_shades); }
+IndexSet greys() { return index_range(1, grey_shades); }
+IndexSet oranges() { return index_range(1 + grey_shades, orange_shades); }
 
 RenderOptions smooth(const IndexSet& allowed) {
     RenderOptions options;
@@ -113,8 +108,7 @@ IndexedBitmap face() {
     // The units flag shows through a window sunk into the face.
     const Box window{double(kFlagWindow.x), double(kFlagWindow.y), double(kFlagWindow.x + kFlagWindow.width),
                      double(kFlagWindow.y + kFlagWindow.height)};
-    render_scene(b, Box::around(window.pixels(), 1.5).pixels(), sunk_box(Box{window.left - 1, window.top - 1, window.right + 1, window.bottom + 1}, 1, 1, bezel_metal),
-                 smooth(greys()));
+    render_scene(b, window.grown(1.5).pixels(), sunk_box(window.grown(1), 1, 1, bezel_metal), smooth(greys()));
     const double knob_radius = kKnob.width / 2.0;
     render_scene(b, all, knurled_knob(kKnob.x + knob_radius, kKnob.y + knob_radius, knob_radius, knob_plastic), smooth(greys()));
     return b;

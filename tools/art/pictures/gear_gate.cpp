@@ -35,7 +35,7 @@ void paint_gear_gate(RgbImage& image, const default_panel::Place& place) {
     const PixelRect shown = place.shown();
     Box plate = Box::around(shown);
     plate.right += plate_overhang;
-    const PixelRect area = Box{plate.left - 4, plate.top - 4, plate.right + 4, plate.bottom + 4}.pixels();
+    const PixelRect area = plate.grown(4).pixels();
     cast_shadow(image, plate, 6, 2.0);
     render_scene(image, area, raised_plate(plate, 6, 2.0, plate_paint), 4);
     for (const auto& [x, y, turn] : {std::tuple{plate.left + 5, plate.top + 5, 0.4}, std::tuple{plate.right - 5, plate.top + 5, 2.0},
@@ -45,7 +45,7 @@ void paint_gear_gate(RgbImage& image, const default_panel::Place& place) {
 
     const Box slot{place.panel_x(axis_x - slot_half_width), place.panel_y(slot_top), place.panel_x(axis_x + slot_half_width),
                    place.panel_y(slot_bottom)};
-    const Box gate{slot.left - gate_rim, slot.top - gate_rim, slot.right + gate_rim, slot.bottom + gate_rim};
+    const Box gate = slot.grown(gate_rim);
     render_scene(image, area, raised_plate(gate, gate.width() / 2, 1.5, gate_steel), 6);
     render_scene(image, area, sunk_box(slot, slot.width() / 2, 2.0, slot_floor), 6);
 

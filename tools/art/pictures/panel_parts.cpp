@@ -27,6 +27,18 @@ Vec3 edge_normal(Vec3 out, double inside, double width, double tilt) {
     return {out.x * lean, out.y * lean, std::cos(slope * pi / 2)};
 }
 
+// A rounded box whose edge, `width` wide, falls away outward (tilt +1) or
+// rises toward the outline (tilt -1), as edge_normal has it.
+Scene rounded_edge(const Box& box, double radius, double width, double tilt, const Material& finish) {
+    return [=](double x, double y) -> std::optional<Colour> {
+        const double d = rounded_box_distance(box, radius, x, y);
+        if (d > 0) {
+            return std::nullopt;
+        }
+        return shade(finish, edge_normal(outward(box, radius, x, y), -d, width, tilt));
+    };
+}
+
 double smoothstep(double edge0, double edge1, double x) {
     const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
     return t * t * (3.0 - 2.0 * t);
@@ -45,7 +57,7 @@ double rounded_box_distance(const Box& box, double radius, double x, double y) {
 void cast_shadow(RgbImage& image, const Box& box, double radius, double depth, double strength) {
     const double softness = 0.8 + depth;
     const Box moved{box.left + depth, box.top + depth, box.right + depth, box.bottom + depth};
-    const PixelRect reach = Box{moved.left - softness, moved.top - softness, moved.right + softness, moved.bottom + softness}.pixels();
+    const PixelRect reach = moved.grown(softness).pixels();
     for (int y = std::max(reach.top, 0); y < std::min(reach.bottom, image.height()); ++y) {
         for (int x = std::max(reach.left, 0); x < std::min(reach.right, image.width()); ++x) {
             const double d = rounded_box_distance(moved, radius, x + 0.5, y + 0.5);
@@ -58,23 +70,11 @@ void cast_shadow(RgbImage& image, const Box& box, double radius, double depth, d
 }
 
 Scene raised_plate(const Box& box, double radius, double bevel, const Material& finish) {
-    return [=](double x, double y) -> std::optional<Colour> {
-        const double d = rounded_box_distance(box, radius, x, y);
-        if (d > 0) {
-            return std::nullopt;
-        }
-        return shade(finish, edge_normal(outward(box, radius, x, y), -d, bevel, 1.0));
-    };
+    return rounded_edge(box, radius, bevel, 1.0, finish);
 }
 
 Scene sunk_box(const Box& box, double radius, double wall, const Material& finish) {
-    return [=](double x, double y) -> std::optional<Colour> {
-        const double d = rounded_box_distance(box, radius, x, y);
-        if (d > 0) {
-            return std::nullopt;
-        }
-        return shade(finish, edge_normal(outward(box, radius, x, y), -d, wall, -1.0));
-    };
+    return rounded_edge(box, radius, wall, -1.0, finish);
 }
 
 Scene screw_head(double cx, double cy, double radius, double slot_angle, const Material& steel) {

@@ -36,21 +36,8 @@ Palette ralt_palette() {
 }
 
 // Palette order: black, the greys, the band reds, then the fixed colours.
-IndexSet greys() {
-    IndexSet out;
-    for (int i = 0; i < grey_shades; ++i) {
-        out.push_back(std::uint8_t(1 + i));
-    }
-    return out;
-}
-
-IndexSet band_reds() {
-    IndexSet out;
-    for (int i = 0; i < band_shades; ++i) {
-        out.push_back(std::uint8_t(1 + grey_shades + i));
-    }
-    return out;
-}
+IndexSet greys() { return index_range(1, grey_shades); }
+IndexSet band_reds() { return index_range(1 + grey_shades, band_shades); }
 
 // Needle 50 x 5, pivot end at column 0. The first 16 columns stay black so
 // the needle starts clear of the hub.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cmath>
-
 #include "core/geometry.h"
+#include "pictures/dial_parts.h"
 
 namespace art::ralt_dial {
 
@@ -29,13 +28,8 @@ inline constexpr ScalePoint scale[] = {
     {60, 120, 200}, {31, 107, 300}, {19, 89, 400}, {16, 63, 600}, {24, 41, 1000}, {29, 36, 1500},
 };
 
-// Radians clockwise from straight up, as a point is seen from the pivot.
-inline double direction_of(double x, double y) {
-    const double a = std::atan2(x - pivot_x, pivot_y - y);
-    return a < 0 ? a + 2 * pi : a;
-}
 // A scale point's direction: from pivot pixel to point pixel, centre to centre.
-inline double direction_of(const ScalePoint& p) { return direction_of(p.x + 0.5, p.y + 0.5); }
+inline double direction_of(const ScalePoint& p) { return direction_from(pivot_x, pivot_y, p.x + 0.5, p.y + 0.5); }
 
 // The danger-height knob's two click areas.
 inline constexpr PixelRect turn_down = PixelRect::at(9, 103, 8, 16);
