@@ -86,7 +86,7 @@ s32 HandleClick(ClickPoint*, u32) {
 
 MouseRect GearMouseRects[4] = {
     {.kind = kMouseParentBegin, .box = {0, 0, 0, 0}, .cursor = -1},
-    {.kind = kMouseChild, .box = {2, 12, 63, 135}, .cursor = 5, .mouse_flags = kLeftButtonDown, .callback = Callback<HandleClick>},
+    {.kind = kMouseChild, .box = {2, 12, 63, 135}, .cursor = 5, .mouse_flags = 0x20000000, .callback = Callback<HandleClick>},
     {.kind = kMouseParentEnd, .box = {0, 0, 0, 0}, .cursor = -1},
     {.kind = kMouseEnd, .box = {0, 0, 0, 0}, .cursor = -1},
 };

@@ -79,7 +79,7 @@ constexpr MouseRect StepRect(const StepArea& area, MouseCallback callback) {
         .box = area.box,
         .cursor = area.direction == Direction::kRaise ? 1 : 2,
         .help_id = 0,
-        .mouse_flags = kLeftButtonDown,
+        .mouse_flags = 0x20000000,
         .event_id = 0,
         .callback = callback,
         .user_data = nullptr,

@@ -72,7 +72,7 @@ constexpr MouseRect ParentArea(MouseBox box, u32 help_id) {
     return {.kind = kMouseParentBegin, .box = box, .cursor = -1, .help_id = help_id};
 }
 constexpr MouseRect ClickArea(MouseCallback callback) {
-    return {.kind = kMouseChild, .box = {0, 0, 30, 44}, .cursor = 5, .mouse_flags = kLeftButtonDown, .callback = callback};
+    return {.kind = kMouseChild, .box = {0, 0, 30, 44}, .cursor = 5, .mouse_flags = 0x20000000, .callback = callback};
 }
 constexpr MouseRect ParentEnd() { return {.kind = kMouseParentEnd, .box = {0, 0, 0, 0}, .cursor = -1}; }
 

@@ -53,7 +53,7 @@ s32 StubClick(ClickPoint*, u32) {
 
 MouseRect StubMouseRects[4] = {
     {.kind = kMouseParentBegin, .box = {0, 0, 0, 0}, .cursor = -1},
-    {.kind = kMouseChild, .box = {0, 0, 65, 149}, .cursor = 5, .mouse_flags = kLeftButtonDown, .callback = Callback<StubClick>},
+    {.kind = kMouseChild, .box = {0, 0, 65, 149}, .cursor = 5, .mouse_flags = 0x20000000, .callback = Callback<StubClick>},
     {.kind = kMouseParentEnd, .box = {0, 0, 0, 0}, .cursor = -1},
     {.kind = kMouseEnd, .box = {0, 0, 0, 0}, .cursor = -1},
 };

@@ -85,9 +85,9 @@ ElementHeader* RootElements[] = {&Background.header, nullptr};
 // Three areas side by side along the top, 10 pixels each.
 MouseRect ProbeMouseRects[6] = {
     {.kind = kMouseParentBegin, .cursor = -1},
-    {.kind = kMouseChild, .box = {0, 0, 10, 10}, .cursor = 5, .mouse_flags = kLeftButtonDown, .callback = ReadClickAsCalled},
-    {.kind = kMouseChild, .box = {10, 0, 10, 10}, .cursor = 5, .mouse_flags = kLeftButtonDown, .callback = Callback<ReadClickThroughFrame>},
-    {.kind = kMouseChild, .box = {20, 0, 10, 10}, .cursor = 5, .mouse_flags = kLeftButtonDown, .callback = LeaveExtendedPrecision},
+    {.kind = kMouseChild, .box = {0, 0, 10, 10}, .cursor = 5, .mouse_flags = 0x20000000, .callback = ReadClickAsCalled},
+    {.kind = kMouseChild, .box = {10, 0, 10, 10}, .cursor = 5, .mouse_flags = 0x20000000, .callback = Callback<ReadClickThroughFrame>},
+    {.kind = kMouseChild, .box = {20, 0, 10, 10}, .cursor = 5, .mouse_flags = 0x20000000, .callback = LeaveExtendedPrecision},
     {.kind = kMouseParentEnd, .cursor = -1},
     {.kind = kMouseEnd, .cursor = -1},
 };
