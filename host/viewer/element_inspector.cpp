@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "element_tree.h"
 #include "hex.h"
 #include "moving_image_drawing.h"
 #include "numbers.h"
@@ -20,16 +21,6 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::string Point(int x, int y) { return std::to_string(x) + ", " + std::to_string(y); }
-
-const char* KindName(std::uint32_t kind) {
-    switch (kind) {
-        case gauge::kStaticImage: return "static image";
-        case gauge::kNeedle: return "needle";
-        case gauge::kIcon: return "icon";
-        case gauge::kMovingImage: return "moving image";
-        default: return "element";
-    }
-}
 
 // The last part of a record path: "height needle" of "background > height needle".
 std::string ShortName(const std::string& path) {
@@ -235,7 +226,7 @@ std::vector<InspectorLine> DescribeElement(const PanelHost& host, const Inspecte
     std::vector<InspectorLine> lines;
     const std::string label = placement->module->HeaderRead(placement->header).label;
     lines.push_back({.text = label + ": " + record.path, .scenario_line = ElementExpectation(*placement, inspected.index), .heading = true});
-    lines.push_back({.text = std::string(KindName(element.kind)) + " #" + std::to_string(inspected.index) + ", bitmap " + Hex(element.bitmap_id) + " at " +
+    lines.push_back({.text = std::string(ElementKindName(element.kind)) + " #" + std::to_string(inspected.index) + ", bitmap " + Hex(element.bitmap_id) + " at " +
                              Point(element.position.x, element.position.y) + ", image flags " + Hex(element.image_flags)});
     const bool hidden = (element.image_flags & gauge::kImageHidden) != 0;
     const auto not_drawn = WhyNotDrawn(host, *placement, inspected.index, step.has_value());
