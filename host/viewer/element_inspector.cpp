@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "element_tree.h"
+#include "fixed_text.h"
 #include "hex.h"
 #include "moving_image_drawing.h"
 #include "numbers.h"
@@ -13,12 +13,6 @@
 
 namespace host {
 namespace {
-
-std::string Fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 std::string Point(int x, int y) { return std::to_string(x) + ", " + std::to_string(y); }
 

@@ -1,8 +1,9 @@
 // The viewer's side bar, section by section, from the top down.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <set>
 
+#include "fixed_text.h"
 #include "live_feed.h"
 #include "sim_model.h"
 #include "text.h"
@@ -24,12 +25,6 @@ constexpr Rgb kPickable = 0x22303C;  // an inspector line a click records
 constexpr Rgb kTimeline = 0x2C3E50;
 constexpr Rgb kTimelineFlown = 0x3D7EA6;
 constexpr Rgb kTimelineHand = 0xFFD040;
-
-std::string Fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 // Every failure key the gauges on the panel name, for the side bar's buttons.
 std::set<std::uint32_t> FailureKeys(const PanelHost& host) {
