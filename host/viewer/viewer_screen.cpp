@@ -13,11 +13,11 @@
 #include "renderer.h"
 #include "sim_model.h"
 #include "text.h"
+#include "viewer_palette.h"
 
 namespace host {
 namespace {
 
-constexpr Rgb kSidebarBack = 0x181A1C;
 constexpr Rgb kOffPanel = 0x0C0D0E;  // the room the panel leaves
 constexpr Rgb kErrorBack = 0x5A1410;
 constexpr Rgb kErrorText = 0xFFE0D8;
@@ -375,7 +375,7 @@ std::vector<PixelBox> ViewerScreen::UpdateSidebar(const ViewerLayout& layout, bo
     const Rect whole{left, 0, std::max(layout.window.width - left, 1), layout.window.height};
     std::vector<Rect> repaint;
     if (rearranged || sidebar_.width != whole.width || sidebar_.height != whole.height) {
-        sidebar_ = Canvas(whole.width, whole.height, kSidebarBack);
+        sidebar_ = Canvas(whole.width, whole.height, kViewerBack);
         repaint.push_back(whole);
     } else {
         // Where a stroke of this frame is not the last frame's, the side bar is painted again.
@@ -390,7 +390,7 @@ std::vector<PixelBox> ViewerScreen::UpdateSidebar(const ViewerLayout& layout, bo
         const PixelBox box = Intersection(BoxOf(rect).Moved(-left, 0), Whole(sidebar_));
         if (box.Empty()) continue;
         // Each part painted whole, from the ground up: text laid twice over itself would darken.
-        for (int y = box.top; y < box.bottom; ++y) std::fill(sidebar_.Row(y) + box.left, sidebar_.Row(y) + box.right, kSidebarBack);
+        for (int y = box.top; y < box.bottom; ++y) std::fill(sidebar_.Row(y) + box.left, sidebar_.Row(y) + box.right, kViewerBack);
         PaintStrokes(sidebar_, strokes_, left, {box.left + left, box.top, box.Width(), box.Height()});
         changed.push_back(box);
     }
