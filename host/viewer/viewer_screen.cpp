@@ -95,8 +95,7 @@ void ViewerScreen::SetRecording(bool on) {
     try {
         recording_.SetOn(on);
     } catch (const HostError& error) {
-        Warn(std::string("error: ") + error.what());
-        Output(std::string("gauge-host: ") + error.what());
+        ReportError(error);
     }
 }
 
@@ -117,6 +116,11 @@ void ViewerScreen::Log(const std::string& line) {
 void ViewerScreen::Warn(const std::string& line) {
     log_.Add(clock_.Seconds(), LogKind::kWarning, line);
     sidebar_stale_ = true;
+}
+
+void ViewerScreen::ReportError(const HostError& error) {
+    Warn(std::string("error: ") + error.what());
+    Output(std::string("gauge-host: ") + error.what());
 }
 
 std::deque<std::string> ViewerScreen::LogLines() const {
@@ -166,10 +170,7 @@ bool ViewerScreen::Frame() {
         frames_.Run(model_, feed_ ? feed : std::function<void()>());
     } catch (const HostError& error) {
         // A gauge that fails every frame is reported once.
-        if (errors_seen_[error.what()]++ == 0) {
-            Warn(std::string("error: ") + error.what());
-            Output(std::string("gauge-host: ") + error.what());
-        }
+        if (errors_seen_[error.what()]++ == 0) ReportError(error);
     }
     if (feed_ && !feed_noted_ && feed_->Counts().lines > 0) {
         feed_noted_ = true;
@@ -535,8 +536,7 @@ void ViewerScreen::ClickPanel(int panel_x, int panel_y) {
     try {
         host_.Click(panel_x, panel_y, window);
     } catch (const HostError& error) {
-        Warn(std::string("error: ") + error.what());
-        Output(std::string("gauge-host: ") + error.what());
+        ReportError(error);
     }
 }
 
@@ -602,8 +602,7 @@ void ViewerScreen::Screenshot() {
         std::error_code error;  // a folder that went away leaves the name as it is
         Output("wrote " + (std::filesystem::current_path(error) / file).string());
     } catch (const HostError& error) {
-        Warn(std::string("error: ") + error.what());
-        Output(std::string("gauge-host: ") + error.what());
+        ReportError(error);
     }
 }
 

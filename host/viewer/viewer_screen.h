@@ -34,6 +34,7 @@
 
 namespace host {
 
+struct HostError;
 class SimModel;
 class LiveFeed;
 
@@ -149,6 +150,8 @@ public:
 private:
     void Output(const std::string& line);
     void Warn(const std::string& line);
+    // An error the user must see: kept in view as a warning, and told on standard output.
+    void ReportError(const HostError& error);
     void ClickPanel(int panel_x, int panel_y);
     // Room for the largest window of the panel, in panel pixels.
     gauge::PixelSize PanelArea() const;
