@@ -363,7 +363,7 @@ bool ViewerScreen::UpdateOverlay(const ViewerLayout& layout, bool& changed) {
     overlay_key_ = key;
     overlay_ = Canvas(layout.panel_room.width, layout.panel_room.height, kClear);
     if (options_.outlines) DrawAreaOutlines(overlay_, host_.Placements(), layout.panel, ShownWindow().window->number);
-    DrawInspectedBox(overlay_, layout);
+    DrawInspectedBox(overlay_, layout, key.inspected);
     DrawPanelError(overlay_, layout);
     return true;
 }
@@ -401,15 +401,9 @@ std::vector<PixelBox> ViewerScreen::UpdateSidebar(const ViewerLayout& layout, bo
 
 Canvas ViewerScreen::Render() { return FlattenLayers(Layers()); }
 
-// The element under inspection, boxed where it lies on the panel.
-void ViewerScreen::DrawInspectedBox(Canvas& canvas, const ViewerLayout& layout) const {
-    if (!inspecting_ || !inspected_) return;
-    const GaugePlacement* placement = host_.FindPlacement(inspected_->gauge);
-    if (placement == nullptr) return;
-    const Rect box = ElementBox(*placement, inspected_->index);
-    if (box.width <= 0 || box.height <= 0) return;
-    const Rect on_panel = AreaOnPanel(*placement, {box.x, box.y, box.width, box.height});
-    const Rect rect = layout.panel.WindowRect(on_panel);
+// The element under inspection, boxed just outside the window pixels `rect` that show it; nothing for an empty one.
+void ViewerScreen::DrawInspectedBox(Canvas& canvas, const ViewerLayout& layout, const Rect& rect) const {
+    if (rect.width <= 0 || rect.height <= 0) return;
     const auto plot = [&](int x, int y) {
         if (canvas.Inside(x, y) && layout.panel_room.Contains(x, y)) canvas.At(x, y) = kInspectedBox;
     };

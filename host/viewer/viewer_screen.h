@@ -158,7 +158,7 @@ private:
     // The panel point of the window shown under a window point, if any.
     std::optional<gauge::PixelPoint> ShownPanelPoint(int x, int y) const;
     void DrawPanelError(Canvas& canvas, const ViewerLayout& layout) const;
-    void DrawInspectedBox(Canvas& canvas, const ViewerLayout& layout) const;
+    void DrawInspectedBox(Canvas& canvas, const ViewerLayout& layout, const Rect& rect) const;
     // What lies over the panel: true when anything does, with `changed` told whether it changed since the last frame.
     bool UpdateOverlay(const ViewerLayout& layout, bool& changed);
     // The side bar's picture, painted again where its strokes changed; returns those parts.
