@@ -107,7 +107,7 @@ void ViewerScreen::DrawControls(SidebarWriter& out) {
     }
     int column = out.Button(0, options_.outlines ? "areas: on" : "areas: off", [this] { options_.outlines = !options_.outlines; }, options_.outlines ? kOn : kButton);
     column = out.Button(column, inspecting_ ? "inspect: on" : "inspect: off", [this] { ToggleInspecting(); }, inspecting_ ? kOn : kButton);
-    column = out.Button(column, recording_.On() ? "record: on" : "record: off", [this] { Key(ViewerKey::kChar, 'c'); }, recording_.On() ? kOn : kButton);
+    column = out.Button(column, recording_.On() ? "record: on" : "record: off", [this] { SetRecording(!recording_.On()); }, recording_.On() ? kOn : kButton);
     column = out.Button(column, "reinstall", [this] { Reinstall(); }, kButton);
     out.Button(column, "help", [this] { show_help_ = !show_help_; }, show_help_ ? kOn : kButton);
     out.NextLine();
