@@ -173,21 +173,24 @@ void FailureLines(const PanelHost& host, const ElementRecord& record, std::vecto
 std::optional<InspectedElement> InspectAt(const PanelHost& host, int panel_x, int panel_y, std::optional<int> window) {
     const auto gauges = GaugesAt(host, panel_x, panel_y, window);
     if (gauges.empty()) return std::nullopt;
+    const auto& [top, top_point] = gauges.front();
+    // Failing a drawn pixel anywhere: the topmost gauge's topmost element whose box holds the point, else its first.
+    InspectedElement by_box{.gauge = top->name, .index = 0, .point = top_point, .by_pixels = false};
+    bool box_found = false;
     for (const auto& [placement, point] : gauges) {
         const auto steps = ElementSteps(*placement, host.Conditions());
         for (std::size_t i = steps.size(); i-- > 0;) {
             if (!steps[i] || !StepBox(*placement, *steps[i]).Contains(point.x, point.y)) continue;
+            if (!box_found && placement == top) {
+                by_box.index = i;
+                box_found = true;
+            }
             const Canvas alone = Alone(*placement, *steps[i]);
             if (alone.Inside(point.x, point.y) && !IsClear(alone.At(point.x, point.y)))
                 return InspectedElement{.gauge = placement->name, .index = i, .point = point, .by_pixels = true};
         }
     }
-    const auto& [top, point] = gauges.front();
-    const auto steps = ElementSteps(*top, host.Conditions());
-    for (std::size_t i = steps.size(); i-- > 0;)
-        if (steps[i] && StepBox(*top, *steps[i]).Contains(point.x, point.y))
-            return InspectedElement{.gauge = top->name, .index = i, .point = point, .by_pixels = false};
-    return InspectedElement{.gauge = top->name, .index = 0, .point = point, .by_pixels = false};
+    return by_box;
 }
 
 Rect ElementBox(const GaugePlacement& placement, std::size_t index) {
