@@ -391,7 +391,7 @@ std::vector<PixelBox> ViewerScreen::UpdateSidebar(const ViewerLayout& layout, bo
         const PixelBox box = Intersection(BoxOf(rect).Moved(-left, 0), Whole(sidebar_));
         if (box.Empty()) continue;
         // Each part painted whole, from the ground up: text laid twice over itself would darken.
-        for (int y = box.top; y < box.bottom; ++y) std::fill(sidebar_.Row(y) + box.left, sidebar_.Row(y) + box.right, kViewerBack);
+        FillRect(sidebar_, {box.left, box.top, box.Width(), box.Height()}, kViewerBack);
         PaintStrokes(sidebar_, strokes_, left, {box.left + left, box.top, box.Width(), box.Height()});
         changed.push_back(box);
     }
