@@ -61,8 +61,8 @@ void ViewerScreen::DrawSidebar(SidebarWriter& out) {
 
 void ViewerScreen::DrawControls(SidebarWriter& out) {
     out.Text(0, "gauge-host view", kViewerHeading);
-    out.Text(17, Fixed(clock_.Seconds(), 1) + " s  " + Fixed(clock_.Rate(), 0) + "/s  x" + Fixed(Speed(), Speed() < 1 ? 2 : 0) + (paused_ ? "  paused" : ""),
-             paused_ ? kChanged : kViewerDim);
+    const std::string speed = "x" + Fixed(Speed(), Speed() < 1 ? 2 : 0);
+    out.Text(17, Fixed(clock_.Seconds(), 1) + " s  " + Fixed(clock_.Rate(), 0) + "/s  " + speed + (paused_ ? "  paused" : ""), paused_ ? kChanged : kViewerDim);
     out.NextLine();
     const auto pause_button = [&](int column) {
         column = out.Button(column, paused_ ? "run" : "pause", [this] { paused_ = !paused_; }, paused_ ? kOn : kButton);
@@ -70,7 +70,7 @@ void ViewerScreen::DrawControls(SidebarWriter& out) {
     };
     const auto speed_buttons = [&](int column) {
         column = out.Button(column, "slower", [this] { ChangeSpeed(-1); }, kButton);
-        column = out.Button(column, "x" + Fixed(Speed(), Speed() < 1 ? 2 : 0), [] {}, kButton);
+        column = out.Button(column, speed, [] {}, kButton);
         return out.Button(column, "faster", [this] { ChangeSpeed(+1); }, kButton);
     };
     if (model_) {
