@@ -1,11 +1,7 @@
 // The viewer without a window: clicks on the zoomed panel reach the gauges,
 // the pointer gets each area's cursor, the controls change the model and the
 // variables, and a click can be recorded as a scenario line.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,6 +22,7 @@
 #include "variable_catalogue.h"
 #include "viewer_screen.h"
 #include "viewer_session.h"
+#include "udp_sender.h"
 #include "virtual_clock.h"
 
 namespace {
@@ -276,16 +273,10 @@ TEST_F(Viewer, AFloodOfBadFeedLinesIsToldInAHandfulOfLinesAndCountedInFull) {
     screen.reset();
     screen = std::make_unique<host::ViewerScreen>(host, *panel, clock, nullptr, &model, &feed, host::ViewerOptions{});
     screen->on_output = [this](const std::string& line) { output.push_back(line); };
-    const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(feed.Port());
-    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    for (int i = 0; i < 2000; ++i) {
-        const std::string line = "73=bad" + std::to_string(i) + "\n";
-        ::sendto(sender, line.data(), line.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    {
+        testing_support::UdpSender sender(feed.Port());
+        for (int i = 0; i < 2000; ++i) sender.Send("73=bad" + std::to_string(i) + "\n");
     }
-    ::close(sender);
     for (int frame = 0; frame < 100 && feed.Counts().malformed < 2000; ++frame) {
         screen->Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
