@@ -42,6 +42,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kZoom = 2;
+// The panels the viewer is measured on, of the benchmarks' panels.
+constexpr const char* kViewedPanels[] = {"default", "many200"};
 
 // A viewer on a panel file, drawing into a surface of its window's size.
 struct OffscreenViewer {
@@ -169,7 +171,7 @@ public:
             if (run.aggregate_name.empty() || run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
     void PrintRatios() const {
-        for (const char* panel : {"default", "many200"}) {
+        for (const char* panel : kViewedPanels) {
             const auto changed = medians_.find(std::string(panel) + "/changed"), unchanged = medians_.find(std::string(panel) + "/unchanged");
             if (changed != medians_.end() && unchanged != medians_.end() && changed->second > 0)
                 std::fprintf(stderr, "%s: unchanged frame / changed frame %.3f (at most 0.05), changed frame %.2f ms (at most 10)\n", panel,
@@ -184,7 +186,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const char* name : {"default", "many200"}) {
+    for (const char* name : kViewedPanels) {
         const bench::PanelChoice* choice = Choice(name);
         if (choice == nullptr) continue;
         const std::string panel = name;

@@ -34,7 +34,7 @@ void WindowPresenter::Upload(Texture& texture, const WindowLayer& layer, const P
     const Canvas& picture = texture.scaled_here ? texture.scaled : *layer.picture;
     const PixelBox part = Intersection(box, {0, 0, picture.width, picture.height});
     if (part.Empty()) return;
-    const SDL_Rect rect{part.left, part.top, part.Width(), part.Height()};
+    const SDL_Rect rect = RectOf(part);
     if (!layer.blended) {
         // The host's pixels are 0x00RRGGBB, the texture's format as it stands.
         SDL_UpdateTexture(texture.texture, &rect, picture.Row(part.top) + part.left, picture.width * static_cast<int>(sizeof(Rgb)));

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
+#include "element_tree.h"
+#include "fixed_text.h"
 #include "hex.h"
 #include "moving_image_drawing.h"
 #include "numbers.h"
@@ -13,23 +14,7 @@
 namespace host {
 namespace {
 
-std::string Fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string Point(int x, int y) { return std::to_string(x) + ", " + std::to_string(y); }
-
-const char* KindName(std::uint32_t kind) {
-    switch (kind) {
-        case gauge::kStaticImage: return "static image";
-        case gauge::kNeedle: return "needle";
-        case gauge::kIcon: return "icon";
-        case gauge::kMovingImage: return "moving image";
-        default: return "element";
-    }
-}
 
 // The last part of a record path: "height needle" of "background > height needle".
 std::string ShortName(const std::string& path) {
@@ -188,21 +173,24 @@ void FailureLines(const PanelHost& host, const ElementRecord& record, std::vecto
 std::optional<InspectedElement> InspectAt(const PanelHost& host, int panel_x, int panel_y, std::optional<int> window) {
     const auto gauges = GaugesAt(host, panel_x, panel_y, window);
     if (gauges.empty()) return std::nullopt;
+    const auto& [top, top_point] = gauges.front();
+    // Failing a drawn pixel anywhere: the topmost gauge's topmost element whose box holds the point, else its first.
+    InspectedElement by_box{.gauge = top->name, .index = 0, .point = top_point, .by_pixels = false};
+    bool box_found = false;
     for (const auto& [placement, point] : gauges) {
         const auto steps = ElementSteps(*placement, host.Conditions());
         for (std::size_t i = steps.size(); i-- > 0;) {
             if (!steps[i] || !StepBox(*placement, *steps[i]).Contains(point.x, point.y)) continue;
+            if (!box_found && placement == top) {
+                by_box.index = i;
+                box_found = true;
+            }
             const Canvas alone = Alone(*placement, *steps[i]);
             if (alone.Inside(point.x, point.y) && !IsClear(alone.At(point.x, point.y)))
                 return InspectedElement{.gauge = placement->name, .index = i, .point = point, .by_pixels = true};
         }
     }
-    const auto& [top, point] = gauges.front();
-    const auto steps = ElementSteps(*top, host.Conditions());
-    for (std::size_t i = steps.size(); i-- > 0;)
-        if (steps[i] && StepBox(*top, *steps[i]).Contains(point.x, point.y))
-            return InspectedElement{.gauge = top->name, .index = i, .point = point, .by_pixels = false};
-    return InspectedElement{.gauge = top->name, .index = 0, .point = point, .by_pixels = false};
+    return by_box;
 }
 
 Rect ElementBox(const GaugePlacement& placement, std::size_t index) {
@@ -235,7 +223,7 @@ std::vector<InspectorLine> DescribeElement(const PanelHost& host, const Inspecte
     std::vector<InspectorLine> lines;
     const std::string label = placement->module->HeaderRead(placement->header).label;
     lines.push_back({.text = label + ": " + record.path, .scenario_line = ElementExpectation(*placement, inspected.index), .heading = true});
-    lines.push_back({.text = std::string(KindName(element.kind)) + " #" + std::to_string(inspected.index) + ", bitmap " + Hex(element.bitmap_id) + " at " +
+    lines.push_back({.text = std::string(ElementKindName(element.kind)) + " #" + std::to_string(inspected.index) + ", bitmap " + Hex(element.bitmap_id) + " at " +
                              Point(element.position.x, element.position.y) + ", image flags " + Hex(element.image_flags)});
     const bool hidden = (element.image_flags & gauge::kImageHidden) != 0;
     const auto not_drawn = WhyNotDrawn(host, *placement, inspected.index, step.has_value());

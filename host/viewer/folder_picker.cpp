@@ -6,15 +6,11 @@
 #include "host_error.h"
 #include "panel_file.h"
 #include "text.h"
+#include "viewer_palette.h"
 
 namespace host {
 namespace {
 
-constexpr Rgb kBack = 0x181A1C;
-constexpr Rgb kText = 0xD8D8D8;
-constexpr Rgb kDim = 0x808080;
-constexpr Rgb kHeading = 0x40D0FF;
-constexpr Rgb kSelected = 0x2C3E50;
 constexpr Rgb kRefused = 0xFF8060;
 constexpr int kTextSizeUsed = kLargeTextSize;
 constexpr int kMargin = 12;
@@ -95,15 +91,15 @@ std::optional<std::size_t> FolderPicker::EntryAt(int y) const {
 }
 
 Canvas FolderPicker::Render() const {
-    Canvas canvas(std::max(size_.width, 1), std::max(size_.height, 1), kBack);
+    Canvas canvas(std::max(size_.width, 1), std::max(size_.height, 1), kViewerBack);
     const int row = RowHeight();
     const TextClip clip{.right = canvas.width - kMargin};
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(folder_, error).lexically_normal();
-    DrawText(canvas, kMargin, 4, "gauge-host view: " + (error ? folder_ : absolute).string(), kHeading, kTextSizeUsed, clip);
-    DrawText(canvas, kMargin, 4 + row, "pick a panel or a module: up and down, enter or a click; q quits", kDim, kTextSizeUsed, clip);
+    DrawText(canvas, kMargin, 4, "gauge-host view: " + (error ? folder_ : absolute).string(), kViewerHeading, kTextSizeUsed, clip);
+    DrawText(canvas, kMargin, 4 + row, "pick a panel or a module: up and down, enter or a click; q quits", kViewerDim, kTextSizeUsed, clip);
     if (entries_.empty()) {
-        DrawText(canvas, kMargin, 4 + kListTop * row, "no panel files (.cfg) or modules (.gau) here or in the folders below", kText, kTextSizeUsed, clip);
+        DrawText(canvas, kMargin, 4 + kListTop * row, "no panel files (.cfg) or modules (.gau) here or in the folders below", kViewerText, kTextSizeUsed, clip);
         return canvas;
     }
     const int first = FirstShown();
@@ -114,21 +110,21 @@ Canvas FolderPicker::Render() const {
         const int y = (kListTop + shown) * row;
         if (index == selected_)
             for (int py = y; py < std::min(y + row, canvas.height); ++py)
-                for (int px = kMargin / 2; px < canvas.width - kMargin / 2; ++px) canvas.At(px, py) = kSelected;
+                for (int px = kMargin / 2; px < canvas.width - kMargin / 2; ++px) canvas.At(px, py) = kViewerSelected;
         const std::filesystem::path relative = entry.path.lexically_relative(folder_);
         const std::string name = (relative.empty() ? entry.path : relative).generic_string();
-        DrawText(canvas, kMargin, y + 2, entry.panel ? "panel" : "module", kDim, kTextSizeUsed, clip);
-        DrawText(canvas, kMargin + kind_width, y + 2, name, kText, kTextSizeUsed, clip);
+        DrawText(canvas, kMargin, y + 2, entry.panel ? "panel" : "module", kViewerDim, kTextSizeUsed, clip);
+        DrawText(canvas, kMargin + kind_width, y + 2, name, kViewerText, kTextSizeUsed, clip);
         if (!entry.about.empty()) {
             const int x = kMargin + kind_width + TextWidth(name, kTextSizeUsed) + TextWidth("   ", kTextSizeUsed);
-            DrawText(canvas, x, y + 2, entry.about, entry.about.starts_with("does not read") ? kRefused : kDim, kTextSizeUsed, clip);
+            DrawText(canvas, x, y + 2, entry.about, entry.about.starts_with("does not read") ? kRefused : kViewerDim, kTextSizeUsed, clip);
         }
     }
     if (static_cast<int>(entries_.size()) > RowsShown()) {
         const std::string pages = "entries " + std::to_string(first + 1) + " to " +
                                   std::to_string(std::min<std::size_t>(entries_.size(), static_cast<std::size_t>(first + RowsShown()))) + " of " +
                                   std::to_string(entries_.size()) + " (page up, page down)";
-        DrawText(canvas, kMargin, (kListTop + RowsShown()) * row + 2, pages, kDim, kTextSizeUsed, clip);
+        DrawText(canvas, kMargin, (kListTop + RowsShown()) * row + 2, pages, kViewerDim, kTextSizeUsed, clip);
     }
     return canvas;
 }

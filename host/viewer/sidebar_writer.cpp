@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text.h"
+#include "viewer_palette.h"
 
 namespace host {
 
@@ -106,7 +107,7 @@ int SidebarWriter::Button(int column, const std::string& label, std::function<vo
     const int width = std::min(measures_.Width(label, size_) + 4, (kSidebarColumns - column) * advance_);
     const Rect rect{left_ + column * advance_ - 2, y, width, line_height_ - 2};  // rows of buttons two pixels apart
     Fill(rect, colour);
-    Text(column, label, 0xD8D8D8);
+    Text(column, label, kViewerText);
     buttons_.push_back({rect, std::move(action), label});
     // The next free column, half a column clear of this button.
     return column + (width + advance_ / 2 + advance_ - 1) / advance_;

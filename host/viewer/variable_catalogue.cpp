@@ -121,9 +121,6 @@ bool SetEntry(const CatalogueEntry& entry, VariableStore& variables, const std::
         case VariableKind::kUnits: variables.SetFloat(entry.token, value); return true;
         case VariableKind::kGround: variables.SetFloat(entry.token, value * 256.0); return true;
         case VariableKind::kAdfMain:
-            if (value < 0 || value > 9999) return false;
-            variables.SetRaw32(entry.token, ToBcd(static_cast<std::uint32_t>(std::lround(value))));
-            return true;
         case VariableKind::kAdfExtension:
             if (value < 0 || value > 9999) return false;
             variables.SetRaw32(entry.token, ToBcd(static_cast<std::uint32_t>(std::lround(value))));

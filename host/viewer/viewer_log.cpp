@@ -1,14 +1,10 @@
 #include "viewer_log.h"
 
-#include <cstdio>
+#include "fixed_text.h"
 
 namespace host {
 
-std::string LogEntry::Line() const {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.1f ", seconds);
-    return time + text;
-}
+std::string LogEntry::Line() const { return Fixed(seconds, 1) + " " + text; }
 
 void ViewerLog::Add(double seconds, LogKind kind, const std::string& text) {
     entries_.push_back({seconds, kind, text});

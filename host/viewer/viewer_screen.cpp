@@ -13,11 +13,11 @@
 #include "renderer.h"
 #include "sim_model.h"
 #include "text.h"
+#include "viewer_palette.h"
 
 namespace host {
 namespace {
 
-constexpr Rgb kSidebarBack = 0x181A1C;
 constexpr Rgb kOffPanel = 0x0C0D0E;  // the room the panel leaves
 constexpr Rgb kErrorBack = 0x5A1410;
 constexpr Rgb kErrorText = 0xFFE0D8;
@@ -95,8 +95,7 @@ void ViewerScreen::SetRecording(bool on) {
     try {
         recording_.SetOn(on);
     } catch (const HostError& error) {
-        Warn(std::string("error: ") + error.what());
-        Output(std::string("gauge-host: ") + error.what());
+        ReportError(error);
     }
 }
 
@@ -117,6 +116,11 @@ void ViewerScreen::Log(const std::string& line) {
 void ViewerScreen::Warn(const std::string& line) {
     log_.Add(clock_.Seconds(), LogKind::kWarning, line);
     sidebar_stale_ = true;
+}
+
+void ViewerScreen::ReportError(const HostError& error) {
+    Warn(std::string("error: ") + error.what());
+    Output(std::string("gauge-host: ") + error.what());
 }
 
 std::deque<std::string> ViewerScreen::LogLines() const {
@@ -166,10 +170,7 @@ bool ViewerScreen::Frame() {
         frames_.Run(model_, feed_ ? feed : std::function<void()>());
     } catch (const HostError& error) {
         // A gauge that fails every frame is reported once.
-        if (errors_seen_[error.what()]++ == 0) {
-            Warn(std::string("error: ") + error.what());
-            Output(std::string("gauge-host: ") + error.what());
-        }
+        if (errors_seen_[error.what()]++ == 0) ReportError(error);
     }
     if (feed_ && !feed_noted_ && feed_->Counts().lines > 0) {
         feed_noted_ = true;
@@ -362,7 +363,7 @@ bool ViewerScreen::UpdateOverlay(const ViewerLayout& layout, bool& changed) {
     overlay_key_ = key;
     overlay_ = Canvas(layout.panel_room.width, layout.panel_room.height, kClear);
     if (options_.outlines) DrawAreaOutlines(overlay_, host_.Placements(), layout.panel, ShownWindow().window->number);
-    DrawInspectedBox(overlay_, layout);
+    DrawInspectedBox(overlay_, layout, key.inspected);
     DrawPanelError(overlay_, layout);
     return true;
 }
@@ -375,7 +376,7 @@ std::vector<PixelBox> ViewerScreen::UpdateSidebar(const ViewerLayout& layout, bo
     const Rect whole{left, 0, std::max(layout.window.width - left, 1), layout.window.height};
     std::vector<Rect> repaint;
     if (rearranged || sidebar_.width != whole.width || sidebar_.height != whole.height) {
-        sidebar_ = Canvas(whole.width, whole.height, kSidebarBack);
+        sidebar_ = Canvas(whole.width, whole.height, kViewerBack);
         repaint.push_back(whole);
     } else {
         // Where a stroke of this frame is not the last frame's, the side bar is painted again.
@@ -390,7 +391,7 @@ std::vector<PixelBox> ViewerScreen::UpdateSidebar(const ViewerLayout& layout, bo
         const PixelBox box = Intersection(BoxOf(rect).Moved(-left, 0), Whole(sidebar_));
         if (box.Empty()) continue;
         // Each part painted whole, from the ground up: text laid twice over itself would darken.
-        for (int y = box.top; y < box.bottom; ++y) std::fill(sidebar_.Row(y) + box.left, sidebar_.Row(y) + box.right, kSidebarBack);
+        FillRect(sidebar_, {box.left, box.top, box.Width(), box.Height()}, kViewerBack);
         PaintStrokes(sidebar_, strokes_, left, {box.left + left, box.top, box.Width(), box.Height()});
         changed.push_back(box);
     }
@@ -400,15 +401,9 @@ std::vector<PixelBox> ViewerScreen::UpdateSidebar(const ViewerLayout& layout, bo
 
 Canvas ViewerScreen::Render() { return FlattenLayers(Layers()); }
 
-// The element under inspection, boxed where it lies on the panel.
-void ViewerScreen::DrawInspectedBox(Canvas& canvas, const ViewerLayout& layout) const {
-    if (!inspecting_ || !inspected_) return;
-    const GaugePlacement* placement = host_.FindPlacement(inspected_->gauge);
-    if (placement == nullptr) return;
-    const Rect box = ElementBox(*placement, inspected_->index);
-    if (box.width <= 0 || box.height <= 0) return;
-    const Rect on_panel = AreaOnPanel(*placement, {box.x, box.y, box.width, box.height});
-    const Rect rect = layout.panel.WindowRect(on_panel);
+// The element under inspection, boxed just outside the window pixels `rect` that show it; nothing for an empty one.
+void ViewerScreen::DrawInspectedBox(Canvas& canvas, const ViewerLayout& layout, const Rect& rect) const {
+    if (rect.width <= 0 || rect.height <= 0) return;
     const auto plot = [&](int x, int y) {
         if (canvas.Inside(x, y) && layout.panel_room.Contains(x, y)) canvas.At(x, y) = kInspectedBox;
     };
@@ -535,8 +530,7 @@ void ViewerScreen::ClickPanel(int panel_x, int panel_y) {
     try {
         host_.Click(panel_x, panel_y, window);
     } catch (const HostError& error) {
-        Warn(std::string("error: ") + error.what());
-        Output(std::string("gauge-host: ") + error.what());
+        ReportError(error);
     }
 }
 
@@ -602,8 +596,7 @@ void ViewerScreen::Screenshot() {
         std::error_code error;  // a folder that went away leaves the name as it is
         Output("wrote " + (std::filesystem::current_path(error) / file).string());
     } catch (const HostError& error) {
-        Warn(std::string("error: ") + error.what());
-        Output(std::string("gauge-host: ") + error.what());
+        ReportError(error);
     }
 }
 

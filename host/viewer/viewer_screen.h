@@ -34,6 +34,7 @@
 
 namespace host {
 
+struct HostError;
 class SimModel;
 class LiveFeed;
 
@@ -149,13 +150,15 @@ public:
 private:
     void Output(const std::string& line);
     void Warn(const std::string& line);
+    // An error the user must see: kept in view as a warning, and told on standard output.
+    void ReportError(const HostError& error);
     void ClickPanel(int panel_x, int panel_y);
     // Room for the largest window of the panel, in panel pixels.
     gauge::PixelSize PanelArea() const;
     // The panel point of the window shown under a window point, if any.
     std::optional<gauge::PixelPoint> ShownPanelPoint(int x, int y) const;
     void DrawPanelError(Canvas& canvas, const ViewerLayout& layout) const;
-    void DrawInspectedBox(Canvas& canvas, const ViewerLayout& layout) const;
+    void DrawInspectedBox(Canvas& canvas, const ViewerLayout& layout, const Rect& rect) const;
     // What lies over the panel: true when anything does, with `changed` told whether it changed since the last frame.
     bool UpdateOverlay(const ViewerLayout& layout, bool& changed);
     // The side bar's picture, painted again where its strokes changed; returns those parts.

@@ -1,21 +1,19 @@
 // The viewer's side bar, section by section, from the top down.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <set>
 
+#include "fixed_text.h"
 #include "live_feed.h"
 #include "sim_model.h"
 #include "text.h"
 #include "viewer_screen.h"
+#include "viewer_palette.h"
 
 namespace host {
 namespace {
 
-constexpr Rgb kText = 0xD8D8D8;
-constexpr Rgb kDim = 0x808080;
-constexpr Rgb kHeading = 0x40D0FF;
 constexpr Rgb kChanged = 0xFFD040;
-constexpr Rgb kSelected = 0x2C3E50;
 constexpr Rgb kButton = 0x34495E;
 constexpr Rgb kOn = 0x1E6B52;
 constexpr Rgb kFailed = 0x8E2B22;
@@ -24,12 +22,6 @@ constexpr Rgb kPickable = 0x22303C;  // an inspector line a click records
 constexpr Rgb kTimeline = 0x2C3E50;
 constexpr Rgb kTimelineFlown = 0x3D7EA6;
 constexpr Rgb kTimelineHand = 0xFFD040;
-
-std::string Fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 // Every failure key the gauges on the panel name, for the side bar's buttons.
 std::set<std::uint32_t> FailureKeys(const PanelHost& host) {
@@ -68,9 +60,9 @@ void ViewerScreen::DrawSidebar(SidebarWriter& out) {
 }
 
 void ViewerScreen::DrawControls(SidebarWriter& out) {
-    out.Text(0, "gauge-host view", kHeading);
-    out.Text(17, Fixed(clock_.Seconds(), 1) + " s  " + Fixed(clock_.Rate(), 0) + "/s  x" + Fixed(Speed(), Speed() < 1 ? 2 : 0) + (paused_ ? "  paused" : ""),
-             paused_ ? kChanged : kDim);
+    out.Text(0, "gauge-host view", kViewerHeading);
+    const std::string speed = "x" + Fixed(Speed(), Speed() < 1 ? 2 : 0);
+    out.Text(17, Fixed(clock_.Seconds(), 1) + " s  " + Fixed(clock_.Rate(), 0) + "/s  " + speed + (paused_ ? "  paused" : ""), paused_ ? kChanged : kViewerDim);
     out.NextLine();
     const auto pause_button = [&](int column) {
         column = out.Button(column, paused_ ? "run" : "pause", [this] { paused_ = !paused_; }, paused_ ? kOn : kButton);
@@ -78,7 +70,7 @@ void ViewerScreen::DrawControls(SidebarWriter& out) {
     };
     const auto speed_buttons = [&](int column) {
         column = out.Button(column, "slower", [this] { ChangeSpeed(-1); }, kButton);
-        column = out.Button(column, "x" + Fixed(Speed(), Speed() < 1 ? 2 : 0), [] {}, kButton);
+        column = out.Button(column, speed, [] {}, kButton);
         return out.Button(column, "faster", [this] { ChangeSpeed(+1); }, kButton);
     };
     if (model_) {
@@ -91,7 +83,7 @@ void ViewerScreen::DrawControls(SidebarWriter& out) {
         out.NextLine();
         out.Text(0, "height " + Fixed(model_->Altitude() - model_->Ground(), 1) + " m  altitude " + Fixed(model_->Altitude(), 1) + " m" +
                         (model_->GearMoving() ? "  gear moving" : ""),
-                 kDim);
+                 kViewerDim);
         out.NextLine();
     } else {
         speed_buttons(pause_button(0));
@@ -115,22 +107,22 @@ void ViewerScreen::DrawControls(SidebarWriter& out) {
     }
     int column = out.Button(0, options_.outlines ? "areas: on" : "areas: off", [this] { options_.outlines = !options_.outlines; }, options_.outlines ? kOn : kButton);
     column = out.Button(column, inspecting_ ? "inspect: on" : "inspect: off", [this] { ToggleInspecting(); }, inspecting_ ? kOn : kButton);
-    column = out.Button(column, recording_.On() ? "record: on" : "record: off", [this] { Key(ViewerKey::kChar, 'c'); }, recording_.On() ? kOn : kButton);
+    column = out.Button(column, recording_.On() ? "record: on" : "record: off", [this] { SetRecording(!recording_.On()); }, recording_.On() ? kOn : kButton);
     column = out.Button(column, "reinstall", [this] { Reinstall(); }, kButton);
     out.Button(column, "help", [this] { show_help_ = !show_help_; }, show_help_ ? kOn : kButton);
     out.NextLine();
     if (model_) DrawTimeline(out);
     if (show_help_)
-        for (const char* help : kHelp) out.Wrapped(0, help, kDim);
+        for (const char* help : kHelp) out.Wrapped(0, help, kViewerDim);
     if (feed_) {
         const FeedCounts& counts = feed_->Counts();
-        out.Text(0, "feed " + feed_->Describe() + ": " + std::to_string(counts.lines) + " lines", kDim);
+        out.Text(0, "feed " + feed_->Describe() + ": " + std::to_string(counts.lines) + " lines", kViewerDim);
         out.NextLine();
         const bool full = counts.made >= feed_->MostMade();
         out.Text(2,
                  std::to_string(counts.malformed) + " bad, " + (feed_->CountsDrops() ? std::to_string(counts.dropped) : std::string("?")) + " lost, " +
                      std::to_string(counts.made) + (full ? " (all) " : " ") + "of " + std::to_string(feed_->MostMade()) + " made",
-                 counts.malformed || counts.dropped || full ? kChanged : kDim);
+                 counts.malformed || counts.dropped || full ? kChanged : kViewerDim);
         out.NextLine();
     }
 }
@@ -147,12 +139,12 @@ void ViewerScreen::DrawTimeline(SidebarWriter& out) {
     const Rect bar{out.Left() + column * advance, out.y + 2, std::max(bar_columns, 4) * advance, out.LineHeight() - 6};
     out.Fill(bar, kTimeline);
     const int flown = duration > 0 ? static_cast<int>(std::lround((bar.width - 1) * std::clamp(now / duration, 0.0, 1.0))) : 0;
-    out.Fill({bar.x, bar.y, flown, bar.height}, model_->CurrentFlight() == SimModel::Flight::kProfile ? kTimelineFlown : kDim);
+    out.Fill({bar.x, bar.y, flown, bar.height}, model_->CurrentFlight() == SimModel::Flight::kProfile ? kTimelineFlown : kViewerDim);
     out.Fill({bar.x + flown - 1, bar.y - 2, 3, bar.height + 4}, kTimelineHand);
     timeline_ = {bar.x, out.y, bar.width, out.LineHeight() - 2};
     column += std::max(bar_columns, 4) + 1;
     column = out.Button(column, "+10 s", [this] { JumpProfile(model_->ProfileTime() + kJumpSeconds); }, kButton);
-    out.Text(column, time, kDim);
+    out.Text(column, time, kViewerDim);
     out.NextLine();
 }
 
@@ -171,19 +163,19 @@ void ViewerScreen::DrawWarnings(SidebarWriter& out) {
         out.Wrapped(2, warning.entry.Line() + (warning.times > 1 ? " (" + std::to_string(warning.times) + " times)" : ""), kWarningText);
     }
     if (warnings.size() > kShown) {
-        out.Text(2, "and " + std::to_string(warnings.size() - kShown) + " more", kDim);
+        out.Text(2, "and " + std::to_string(warnings.size() - kShown) + " more", kViewerDim);
         out.NextLine();
     }
 }
 
 void ViewerScreen::DrawInspector(SidebarWriter& out) {
     out.Gap();
-    out.Text(0, holding_ ? "inspector: held" : "inspector", kHeading);
-    out.Text(18, holding_ ? "a click on the panel lets go" : "click the panel to hold", kDim);
+    out.Text(0, holding_ ? "inspector: held" : "inspector", kViewerHeading);
+    out.Text(18, holding_ ? "a click on the panel lets go" : "click the panel to hold", kViewerDim);
     out.NextLine();
     const std::vector<InspectorLine> lines = InspectorLines();
     if (lines.empty()) {
-        out.Wrapped(0, "point at the panel to see what is drawn there", kDim);
+        out.Wrapped(0, "point at the panel to see what is drawn there", kViewerDim);
         return;
     }
     for (const InspectorLine& line : lines) {
@@ -194,18 +186,18 @@ void ViewerScreen::DrawInspector(SidebarWriter& out) {
                 inspected_->index = index;
                 holding_ = true;
             };
-        out.Wrapped(0, line.text, line.heading ? kChanged : kText, action, action ? kPickable : 0);
+        out.Wrapped(0, line.text, line.heading ? kChanged : kViewerText, action, action ? kPickable : 0);
     }
-    out.Text(0, "a click on a shaded line records its check", kDim);
+    out.Text(0, "a click on a shaded line records its check", kViewerDim);
     out.NextLine();
 }
 
 void ViewerScreen::DrawVariables(SidebarWriter& out) {
     out.Gap();
-    out.Text(0, options_.variables ? "variables" : "variables (v shows them)", kHeading);
+    out.Text(0, options_.variables ? "variables" : "variables (v shows them)", kViewerHeading);
     catalogue_ = CatalogueFor(host_.Variables());
     const auto install_only = InstallOnlyVariables();
-    if (options_.variables && !install_only.empty()) out.Text(11, "install: read only as a gauge installs", kDim);
+    if (options_.variables && !install_only.empty()) out.Text(11, "install: read only as a gauge installs", kViewerDim);
     out.NextLine();
     if (!options_.variables) catalogue_.clear();
     selected_ = std::clamp(selected_, 0, std::max(0, static_cast<int>(catalogue_.size()) - 1));
@@ -218,14 +210,14 @@ void ViewerScreen::DrawVariables(SidebarWriter& out) {
         if (shown.first != value && !(typing_ && i == selected_)) shown = {value, frames};
         const bool recent = frames - shown.second < static_cast<long long>(clock_.Rate()) && frames > 0;
         const Rect row{out.Left() - 4, out.y - 1, (kSidebarColumns - 7) * advance, out.LineHeight()};
-        if (i == selected_) out.Fill(row, kSelected);
+        if (i == selected_) out.Fill(row, kViewerSelected);
         buttons_.push_back({row, [this, i] { selected_ = i; }, entry.label});
-        out.Text(0, entry.token ? std::to_string(entry.token) : "", kDim);
-        out.Text(4, entry.label, kText, 10);
-        out.Text(14, value, recent ? kChanged : kText, 21);
+        out.Text(0, entry.token ? std::to_string(entry.token) : "", kViewerDim);
+        out.Text(4, entry.label, kViewerText, 10);
+        out.Text(14, value, recent ? kChanged : kViewerText, 21);
         const auto readers = entry.token ? install_only.find(entry.token) : install_only.end();
         const bool changed = readers != install_only.end() && readers->second.changed;
-        if (readers != install_only.end()) out.Text(36, "install", changed ? kChanged : kDim, 8);
+        if (readers != install_only.end()) out.Text(36, "install", changed ? kChanged : kViewerDim, 8);
         const int steps = kSidebarColumns - 6;
         out.Button(steps, "-", [this, i] {
             selected_ = i;
@@ -243,7 +235,7 @@ void ViewerScreen::DrawVariables(SidebarWriter& out) {
 // The newest entries that fit, each wrapped, in the order they happened.
 void ViewerScreen::DrawEvents(SidebarWriter& out) {
     out.Gap();
-    out.Text(0, options_.events ? "events" : "events (e shows them)", kHeading);
+    out.Text(0, options_.events ? "events" : "events (e shows them)", kViewerHeading);
     out.NextLine();
     if (!options_.events) return;
     const int room = std::max(0, (out.Height() - out.y) / out.LineHeight());
@@ -258,7 +250,7 @@ void ViewerScreen::DrawEvents(SidebarWriter& out) {
     }
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         const LogEntry& entry = **it;
-        out.Wrapped(0, entry.Line(), entry.kind == LogKind::kWarning ? kWarningText : entry.kind == LogKind::kEvent ? kText : kDim);
+        out.Wrapped(0, entry.Line(), entry.kind == LogKind::kWarning ? kWarningText : entry.kind == LogKind::kEvent ? kViewerText : kViewerDim);
     }
 }
 

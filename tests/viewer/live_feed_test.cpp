@@ -1,11 +1,6 @@
 // The live feed: lines of TOKEN=VALUE pairs sent over a real UDP socket on
 // the loopback reach the variables; lines that do not read are counted.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -14,26 +9,11 @@
 
 #include "host_error.h"
 #include "live_feed.h"
+#include "udp_sender.h"
 
 namespace {
 
-class Sender {
-public:
-    explicit Sender(std::uint16_t port) {
-        socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-        to_.sin_family = AF_INET;
-        to_.sin_port = htons(port);
-        inet_pton(AF_INET, "127.0.0.1", &to_.sin_addr);
-    }
-    ~Sender() { ::close(socket_); }
-    void Send(const std::string& text) {
-        ASSERT_EQ(::sendto(socket_, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_), static_cast<ssize_t>(text.size()));
-    }
-
-private:
-    int socket_;
-    sockaddr_in to_{};
-};
+using testing_support::UdpSender;
 
 // Polls until `datagrams` have arrived, or a second has passed.
 void PollFor(host::LiveFeed& feed, host::VariableStore& variables, std::uint64_t datagrams) {
@@ -53,7 +33,7 @@ TEST(LiveFeed, LinesSentOverUdpSetTheVariablesAndBadLinesAreCounted) {
     std::vector<std::string> reports;
     feed.on_malformed = [&](const std::string& report) { reports.push_back(report); };
 
-    Sender sender(feed.Port());
+    UdpSender sender(feed.Port());
     sender.Send("73=1200.5 2=64000,335=2\n");
     sender.Send("24=bcd:0x1130; VOR1_FREQ=113.9\r\n\n16=bcd:0x0344\n");
     sender.Send("331=1 10=oops\n");  // refused whole: 331 stays as it was
@@ -194,7 +174,7 @@ TEST(LiveFeed, DatagramsTheSystemDroppedAreCountedAndAPollTakesABoundedShare) {
     EXPECT_GT(feed.ReceiveBuffer(), 212992) << "the feed asked for a larger buffer than the usual";
     // Far more than any buffer holds, sent before the feed is read at all.
     constexpr std::uint64_t kSent = 100000;
-    Sender sender(feed.Port());
+    UdpSender sender(feed.Port());
     for (std::uint64_t i = 0; i < kSent; ++i) sender.Send("73=" + std::to_string(i) + "\n");
     feed.Poll(variables);
     EXPECT_EQ(feed.Counts().datagrams, host::kMostDatagramsAPoll) << "one poll takes no more than its share";
@@ -215,7 +195,7 @@ TEST(LiveFeed, AFloodOfDistinctTokensMakesNoMoreVariablesThanItsShareAndIsReport
     host::LiveFeed feed(host::ParseFeedAddress("udp:0"));
     std::vector<std::string> reports;
     feed.on_malformed = [&](const std::string& report) { reports.push_back(report); };
-    Sender sender(feed.Port());
+    UdpSender sender(feed.Port());
     for (int token = 1000; token < 3000; ++token) sender.Send(std::to_string(token) + "=1\n");
     Drain(feed, variables);
     EXPECT_EQ(feed.Counts().datagrams, 2000u);
@@ -231,7 +211,7 @@ TEST(LiveFeed, AComplaintShowsTheLineEscapedAndCutShort) {
     host::LiveFeed feed(host::ParseFeedAddress("udp:0"));
     std::vector<std::string> reports;
     feed.on_malformed = [&](const std::string& report) { reports.push_back(report); };
-    Sender sender(feed.Port());
+    UdpSender sender(feed.Port());
     sender.Send(std::string("73=5\0\x1b[31m", 10) + std::string(60000, 'z'));
     PollFor(feed, variables, 1);
     ASSERT_EQ(reports.size(), 1u);

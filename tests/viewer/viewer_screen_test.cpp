@@ -1,11 +1,7 @@
 // The viewer without a window: clicks on the zoomed panel reach the gauges,
 // the pointer gets each area's cursor, the controls change the model and the
 // variables, and a click can be recorded as a scenario line.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,60 +21,51 @@
 #include "sim_model.h"
 #include "variable_catalogue.h"
 #include "viewer_screen.h"
+#include "viewer_session.h"
+#include "udp_sender.h"
 #include "virtual_clock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class Viewer : public ::testing::Test {
+class Viewer : public ::testing::Test, protected testing_support::Session {
 protected:
+    Viewer() : Session(Unopened(0)) {}
     void SetUp() override {
-        finder_.AddFolder(GAUGE_MODULE_DIR);
-        model_.Start();
         std::ofstream(folder_ / "panel.cfg") << PanelText();
-        panel_ = std::make_unique<host::LivePanel>(host_, host::ReadPanelFile(folder_ / "panel.cfg"), finder_);
-        panel_->Load();
-        host::ViewerOptions options;
-        options.zoom = Zoom();
-        options.record_file = folder_ / "clicks.txt";
-        screen_ = std::make_unique<host::ViewerScreen>(host_, *panel_, clock_, nullptr, &model_, nullptr, options);
-        screen_->on_output = [this](const std::string& line) { output_.push_back(line); };
-        screen_->Frame();
+        Open(folder_ / "clicks.txt", host::ReadPanelFile(folder_ / "panel.cfg"), Zoom());
     }
-    void TearDown() override { screen_.reset(); }
+    // Before the folder goes: the session's members outlive the fixture's own.
+    void TearDown() override {
+        screen.reset();
+        panel.reset();
+    }
     virtual int Zoom() const { return 2; }
     virtual std::string PanelText() const {
         return "[Window00]\nsize_mm=150,160\nbackground_color=1,2,3\ngauge00=Gear!Zul_Gear_Handle, 10, 5, 65\n";
     }
 
     testing_support::ScratchFolder folder_{"viewer-screen"};
-    host::ModuleFinder finder_;
-    host::VirtualClock clock_;
-    host::PanelHost host_{host::DrawGauge};
-    host::SimModel model_{host_};
-    std::unique_ptr<host::LivePanel> panel_;
-    std::unique_ptr<host::ViewerScreen> screen_;
-    std::vector<std::string> output_;
 };
 
 TEST_F(Viewer, AClickOnTheZoomedPanelReachesTheGaugeAndTheModelMovesTheGear) {
     // Gauge point (30, 70) is panel point (40, 75), window point (80, 150) at zoom 2.
-    screen_->MouseDown(80, 150);
-    ASSERT_EQ(host_.Events().size(), 1u);
-    EXPECT_EQ(host_.Events()[0].id, 0x10022u);
-    EXPECT_EQ(host_.Events()[0].value, 1u);
-    for (int i = 0; i < 18 * 5; ++i) screen_->Frame();
-    EXPECT_EQ(host_.Variables().Float(331), 1.0);
+    screen->MouseDown(80, 150);
+    ASSERT_EQ(host.Events().size(), 1u);
+    EXPECT_EQ(host.Events()[0].id, 0x10022u);
+    EXPECT_EQ(host.Events()[0].value, 1u);
+    for (int i = 0; i < 18 * 5; ++i) screen->Frame();
+    EXPECT_EQ(host.Variables().Float(331), 1.0);
     // The window shows the panel twice its size, the handle down.
-    const host::Canvas window = screen_->Render();
-    const host::Canvas panel = screen_->PanelPicture();
+    const host::Canvas window = screen->Render();
+    const host::Canvas picture = screen->PanelPicture();
     EXPECT_EQ(window.At(0, 0), 0x010203u);
     for (int y = 0; y < 160; y += 9)
-        for (int x = 0; x < 150; x += 7) ASSERT_EQ(window.At(2 * x + 1, 2 * y), panel.At(x, y)) << x << "," << y;
+        for (int x = 0; x < 150; x += 7) ASSERT_EQ(window.At(2 * x + 1, 2 * y), picture.At(x, y)) << x << "," << y;
     // The log tells what happened: the event with what the model made of it, then what the model did.
     bool sent = false, down = false;
-    for (const std::string& line : screen_->LogLines()) {
+    for (const std::string& line : screen->LogLines()) {
         sent = sent || line.find("0x10022 value 1: gear down commanded, down in 4 s") != std::string::npos;
         down = down || line.find("model: gear down") != std::string::npos;
     }
@@ -86,16 +73,16 @@ TEST_F(Viewer, AClickOnTheZoomedPanelReachesTheGaugeAndTheModelMovesTheGear) {
 }
 
 TEST_F(Viewer, ThePointerGetsTheCursorOfTheAreaUnderIt) {
-    EXPECT_EQ(screen_->CursorAt(80, 150), 5);   // the handle's area toggles
-    EXPECT_EQ(screen_->CursorAt(2 * 11, 2 * 6), host::kArrowCursor);  // gauge point (1, 1): outside the area
-    EXPECT_EQ(screen_->CursorAt(2 * 140, 150), host::kArrowCursor);   // the panel beside the gauge
-    EXPECT_EQ(screen_->CursorAt(2000, 10), host::kArrowCursor);       // the side bar
+    EXPECT_EQ(screen->CursorAt(80, 150), 5);   // the handle's area toggles
+    EXPECT_EQ(screen->CursorAt(2 * 11, 2 * 6), host::kArrowCursor);  // gauge point (1, 1): outside the area
+    EXPECT_EQ(screen->CursorAt(2 * 140, 150), host::kArrowCursor);   // the panel beside the gauge
+    EXPECT_EQ(screen->CursorAt(2000, 10), host::kArrowCursor);       // the side bar
 }
 
 TEST_F(Viewer, AreaOutlinesShowEachAreaInItsDepthsColour) {
-    const host::Canvas plain = screen_->Render();
-    screen_->Key(host::ViewerKey::kChar, 'o');
-    const host::Canvas outlined = screen_->Render();
+    const host::Canvas plain = screen->Render();
+    screen->Key(host::ViewerKey::kChar, 'o');
+    const host::Canvas outlined = screen->Render();
     // The child area (2, 12, 63, 135) of the gauge at (10, 5): its top-left corner at window (24, 34).
     EXPECT_EQ(outlined.At(24, 34 + 40), host::OutlineColour(1, true));
     EXPECT_EQ(outlined.At(24 + 2 * 63 - 1, 34 + 40), host::OutlineColour(1, true));
@@ -111,9 +98,9 @@ class LightsViewer : public Viewer {
 };
 
 TEST_F(LightsViewer, AreaOutlinesStayWithinTheirGauge) {
-    const host::Canvas plain = screen_->Render();
-    screen_->Key(host::ViewerKey::kChar, 'o');
-    const host::Canvas outlined = screen_->Render();
+    const host::Canvas plain = screen->Render();
+    screen->Key(host::ViewerKey::kChar, 'o');
+    const host::Canvas outlined = screen->Render();
     const host::Rect gauge{2 * 10, 2 * 5, 2 * 199, 2 * 50};  // at zoom 2
     int inside = 0;
     for (int y = 0; y < 2 * 80; ++y)  // the panel, not the side bar beside it, which says the outlines are on
@@ -128,59 +115,59 @@ TEST_F(LightsViewer, AreaOutlinesStayWithinTheirGauge) {
 }
 
 TEST_F(Viewer, KeysChangeTheUnitsTheFlightAndAnyVariable) {
-    screen_->Key(host::ViewerKey::kChar, 'u');
-    EXPECT_FALSE(model_.UnitsMetres());
-    screen_->Key(host::ViewerKey::kChar, 'p');
-    EXPECT_EQ(model_.CurrentFlight(), host::SimModel::Flight::kHold);
-    const double altitude = host_.Variables().Float(73);
-    screen_->Key(host::ViewerKey::kPageUp, 0, true);
-    EXPECT_EQ(model_.CurrentFlight(), host::SimModel::Flight::kManual);
-    EXPECT_DOUBLE_EQ(host_.Variables().Float(73), altitude + 100.0);
+    screen->Key(host::ViewerKey::kChar, 'u');
+    EXPECT_FALSE(model.UnitsMetres());
+    screen->Key(host::ViewerKey::kChar, 'p');
+    EXPECT_EQ(model.CurrentFlight(), host::SimModel::Flight::kHold);
+    const double altitude = host.Variables().Float(73);
+    screen->Key(host::ViewerKey::kPageUp, 0, true);
+    EXPECT_EQ(model.CurrentFlight(), host::SimModel::Flight::kManual);
+    EXPECT_DOUBLE_EQ(host.Variables().Float(73), altitude + 100.0);
     // The first variable is the altitude: a step up, ten steps down, then a typed value.
-    screen_->Render();
-    screen_->Key(host::ViewerKey::kRight);
-    EXPECT_DOUBLE_EQ(host_.Variables().Float(73), altitude + 110.0);
-    screen_->Key(host::ViewerKey::kLeft, 0, true);
-    EXPECT_DOUBLE_EQ(host_.Variables().Float(73), altitude + 10.0);
-    screen_->Key(host::ViewerKey::kEnter);
-    for (char c : std::string("321.5")) screen_->Key(host::ViewerKey::kChar, c);
-    screen_->Key(host::ViewerKey::kEnter);
-    EXPECT_DOUBLE_EQ(host_.Variables().Float(73), 321.5);
+    screen->Render();
+    screen->Key(host::ViewerKey::kRight);
+    EXPECT_DOUBLE_EQ(host.Variables().Float(73), altitude + 110.0);
+    screen->Key(host::ViewerKey::kLeft, 0, true);
+    EXPECT_DOUBLE_EQ(host.Variables().Float(73), altitude + 10.0);
+    screen->Key(host::ViewerKey::kEnter);
+    for (char c : std::string("321.5")) screen->Key(host::ViewerKey::kChar, c);
+    screen->Key(host::ViewerKey::kEnter);
+    EXPECT_DOUBLE_EQ(host.Variables().Float(73), 321.5);
     // Down the list to VOR1 (the eleventh), stepped in its BCD digits.
-    for (int i = 0; i < 10; ++i) screen_->Key(host::ViewerKey::kDown);
-    screen_->Key(host::ViewerKey::kRight);
-    EXPECT_EQ(host_.Variables().Raw32(24), 0x1135u);
-    screen_->Key(host::ViewerKey::kChar, 'q');
-    EXPECT_TRUE(screen_->QuitRequested());
+    for (int i = 0; i < 10; ++i) screen->Key(host::ViewerKey::kDown);
+    screen->Key(host::ViewerKey::kRight);
+    EXPECT_EQ(host.Variables().Raw32(24), 0x1135u);
+    screen->Key(host::ViewerKey::kChar, 'q');
+    EXPECT_TRUE(screen->QuitRequested());
 }
 
 TEST_F(Viewer, TheSideBarsButtonsWorkLikeTheKeys) {
-    screen_->Render();
+    screen->Render();
     // Find the units button by trying the first row of buttons: clicking every
     // point of the side bar's second and third lines must flip the units once.
-    const host::Canvas window = screen_->Render();
+    const host::Canvas window = screen->Render();
     const int left = 150 * 2 + 8;
     bool flipped = false;
     for (int x = left; x < window.width && !flipped; x += 6) {
-        screen_->MouseDown(x, 6 + 2 * host::SidebarLineHeight(2) + 4);
-        screen_->Render();
-        flipped = !model_.UnitsMetres();
+        screen->MouseDown(x, 6 + 2 * host::SidebarLineHeight(2) + 4);
+        screen->Render();
+        flipped = !model.UnitsMetres();
     }
     EXPECT_TRUE(flipped);
 }
 
 TEST_F(Viewer, ARecordedClickIsAScenarioLine) {
-    screen_->Key(host::ViewerKey::kChar, 'c');
-    screen_->MouseDown(80, 150);
-    screen_->MouseDown(2 * 140, 2 * 100);
-    ASSERT_GE(output_.size(), 2u);
-    EXPECT_EQ(output_[output_.size() - 2], "click Zul_Gear_Handle 30 70  # panel 40, 75: area 2");
-    EXPECT_EQ(output_.back(), "click 140 100  # no gauge there");
+    screen->Key(host::ViewerKey::kChar, 'c');
+    screen->MouseDown(80, 150);
+    screen->MouseDown(2 * 140, 2 * 100);
+    ASSERT_GE(output.size(), 2u);
+    EXPECT_EQ(output[output.size() - 2], "click Zul_Gear_Handle 30 70  # panel 40, 75: area 2");
+    EXPECT_EQ(output.back(), "click 140 100  # no gauge there");
     // The file holds the scenario as printed, from the session's start.
     std::ifstream in(folder_ / "clicks.txt");
     std::vector<std::string> written;
     for (std::string line; std::getline(in, line);) written.push_back(line);
-    EXPECT_EQ(written, output_);
+    EXPECT_EQ(written, output);
     EXPECT_EQ(written.at(1), "model on");
     EXPECT_EQ(written.at(2), "panel panel.cfg");
 }
@@ -199,15 +186,12 @@ protected:
         std::ofstream(file) << text;
         fs::last_write_time(file, before + std::chrono::seconds(2));
     }
-    bool Logged(const std::string& text) const {
-        return std::ranges::any_of(screen_->LogLines(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
     // Clicks along a line of the side bar until `done` holds; false when no button there does it.
     bool ClickAlongLine(int y, const std::function<bool()>& done) {
-        const host::Canvas window = screen_->Render();
+        const host::Canvas window = screen->Render();
         for (int x = 200 + 8; x < window.width; x += 3) {
-            screen_->MouseDown(x, y);
-            screen_->Render();
+            screen->MouseDown(x, y);
+            screen->Render();
             if (done()) return true;
         }
         return false;
@@ -221,97 +205,91 @@ protected:
 };
 
 TEST_F(ViewerWindows, TabShowsEachWindowInTurnHiddenOnesTooAndClicksReachOnlyTheGaugesShown) {
-    EXPECT_EQ(screen_->ShownWindow().window->number, 0);
-    EXPECT_EQ(screen_->PanelPicture().width, 200);
+    EXPECT_EQ(screen->ShownWindow().window->number, 0);
+    EXPECT_EQ(screen->PanelPicture().width, 200);
     EXPECT_TRUE(Logged("placeholder: ")) << "the missing module is listed";
     // Window 1's gear lies at (50, 0); window 0 has nothing at (100, 100) but its own background.
-    screen_->MouseDown(100, 140);
-    EXPECT_TRUE(host_.Events().empty()) << "a click reached a gauge of a window not shown";
-    screen_->Key(host::ViewerKey::kTab);
-    EXPECT_EQ(screen_->ShownWindow().window->number, 1);
-    EXPECT_EQ(screen_->ShownWindow().window->title, "Overhead");
-    const host::Canvas overhead = screen_->PanelPicture();
+    screen->MouseDown(100, 140);
+    EXPECT_TRUE(host.Events().empty()) << "a click reached a gauge of a window not shown";
+    screen->Key(host::ViewerKey::kTab);
+    EXPECT_EQ(screen->ShownWindow().window->number, 1);
+    EXPECT_EQ(screen->ShownWindow().window->title, "Overhead");
+    const host::Canvas overhead = screen->PanelPicture();
     EXPECT_EQ(overhead.width, 120);
     EXPECT_EQ(overhead.At(119, 99), 0x040506u);
     EXPECT_NE(overhead.At(1, 1), 0x040506u) << "the placeholder stands at (0, 0)";
-    EXPECT_EQ(screen_->Render().At(150, 150), screen_->Render().At(199, 159)) << "the room the smaller window leaves";
-    screen_->MouseDown(50 + 30, 70);
-    ASSERT_EQ(host_.Events().size(), 1u);
-    EXPECT_EQ(screen_->CursorAt(50 + 30, 70), 5);
-    EXPECT_EQ(screen_->CursorAt(150, 150), host::kArrowCursor) << "outside the window shown";
-    screen_->Key(host::ViewerKey::kTab, 0, true);
-    EXPECT_EQ(screen_->ShownWindow().window->number, 0);
-    screen_->Key(host::ViewerKey::kChar, 'w');
-    EXPECT_EQ(screen_->ShownWindow().window->number, 1);
+    EXPECT_EQ(screen->Render().At(150, 150), screen->Render().At(199, 159)) << "the room the smaller window leaves";
+    screen->MouseDown(50 + 30, 70);
+    ASSERT_EQ(host.Events().size(), 1u);
+    EXPECT_EQ(screen->CursorAt(50 + 30, 70), 5);
+    EXPECT_EQ(screen->CursorAt(150, 150), host::kArrowCursor) << "outside the window shown";
+    screen->Key(host::ViewerKey::kTab, 0, true);
+    EXPECT_EQ(screen->ShownWindow().window->number, 0);
+    screen->Key(host::ViewerKey::kChar, 'w');
+    EXPECT_EQ(screen->ShownWindow().window->number, 1);
 }
 
 TEST_F(ViewerWindows, TheLightsKeyAndTheFailureButtonsChangeWhatThePanelShows) {
-    const host::Canvas day = screen_->PanelPicture();
-    screen_->Key(host::ViewerKey::kChar, 'l');
-    EXPECT_TRUE(host_.Conditions().night);
-    screen_->Frame();
-    EXPECT_EQ(screen_->PanelPicture().At(199, 159), host::NightColour(day.At(199, 159)));
-    screen_->Key(host::ViewerKey::kChar, 'l');
-    EXPECT_FALSE(host_.Conditions().night);
+    const host::Canvas day = screen->PanelPicture();
+    screen->Key(host::ViewerKey::kChar, 'l');
+    EXPECT_TRUE(host.Conditions().night);
+    screen->Frame();
+    EXPECT_EQ(screen->PanelPicture().At(199, 159), host::NightColour(day.At(199, 159)));
+    screen->Key(host::ViewerKey::kChar, 'l');
+    EXPECT_FALSE(host.Conditions().night);
     // The gear handle's icons list key 1: the line below the window's has a button for it.
     const int lights_line = 6 + 5 * host::SidebarLineHeight(1) + host::SidebarLineHeight(1) / 2;
-    ASSERT_TRUE(ClickAlongLine(lights_line, [&] { return host_.Conditions().failed.contains(1); })) << "no button fails key 1";
+    ASSERT_TRUE(ClickAlongLine(lights_line, [&] { return host.Conditions().failed.contains(1); })) << "no button fails key 1";
     EXPECT_TRUE(Logged("fail 1"));
-    ASSERT_TRUE(ClickAlongLine(lights_line, [&] { return host_.Conditions().failed.empty(); })) << "no button repairs key 1";
+    ASSERT_TRUE(ClickAlongLine(lights_line, [&] { return host.Conditions().failed.empty(); })) << "no button repairs key 1";
     EXPECT_TRUE(Logged("repair 1"));
 }
 
 TEST_F(ViewerWindows, AnEditedPanelFileIsShownAnewAndOneThatDoesNotReadKeepsThePanelAndSaysWhy) {
-    const host::Canvas before = screen_->Render();
+    const host::Canvas before = screen->Render();
     Write("[Window00]\nsize_mm=200,160\ngauge00=Gear!Zul_Gear_Handle, 10\n");
-    screen_->CheckFiles();
-    screen_->CheckFiles();
+    screen->CheckFiles();
+    screen->CheckFiles();
     EXPECT_TRUE(Logged("panel file not reloaded, the panel stays as it was: "));
-    EXPECT_EQ(panel_->Layout().windows.size(), 2u);
-    const host::Canvas refused = screen_->Render();
+    EXPECT_EQ(panel->Layout().windows.size(), 2u);
+    const host::Canvas refused = screen->Render();
     EXPECT_NE(refused.At(2, 2), before.At(2, 2)) << "the message over the panel";
     EXPECT_EQ(refused.At(100, 150), before.At(100, 150)) << "the panel below it as it was";
-    screen_->Key(host::ViewerKey::kTab);
+    screen->Key(host::ViewerKey::kTab);
     Write("[Window00]\nsize_mm=150,150\nbackground_color=7,8,9\ngauge00=Gear!Zul_Gear_Handle, 80, 5, 65\n");
-    screen_->CheckFiles();
-    screen_->CheckFiles();
+    screen->CheckFiles();
+    screen->CheckFiles();
     EXPECT_TRUE(Logged("reloaded panel.cfg"));
-    ASSERT_EQ(panel_->Layout().windows.size(), 1u);
-    EXPECT_EQ(screen_->ShownWindow().window->number, 0) << "the window shown is one the file still has";
-    const host::Canvas after = screen_->Render();
+    ASSERT_EQ(panel->Layout().windows.size(), 1u);
+    EXPECT_EQ(screen->ShownWindow().window->number, 0) << "the window shown is one the file still has";
+    const host::Canvas after = screen->Render();
     EXPECT_EQ(after.At(2, 2), 0x070809u);
-    ASSERT_EQ(host_.Placements().size(), 1u);
-    EXPECT_EQ(host_.Placements()[0]->at.x, 80);
+    ASSERT_EQ(host.Placements().size(), 1u);
+    EXPECT_EQ(host.Placements()[0]->at.x, 80);
 }
 
 TEST_F(Viewer, AFloodOfBadFeedLinesIsToldInAHandfulOfLinesAndCountedInFull) {
     host::LiveFeed feed(host::ParseFeedAddress("udp:0"));
-    screen_.reset();
-    screen_ = std::make_unique<host::ViewerScreen>(host_, *panel_, clock_, nullptr, &model_, &feed, host::ViewerOptions{});
-    screen_->on_output = [this](const std::string& line) { output_.push_back(line); };
-    const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(feed.Port());
-    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    for (int i = 0; i < 2000; ++i) {
-        const std::string line = "73=bad" + std::to_string(i) + "\n";
-        ::sendto(sender, line.data(), line.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    screen.reset();
+    screen = std::make_unique<host::ViewerScreen>(host, *panel, clock, nullptr, &model, &feed, host::ViewerOptions{});
+    screen->on_output = [this](const std::string& line) { output.push_back(line); };
+    {
+        testing_support::UdpSender sender(feed.Port());
+        for (int i = 0; i < 2000; ++i) sender.Send("73=bad" + std::to_string(i) + "\n");
     }
-    ::close(sender);
     for (int frame = 0; frame < 100 && feed.Counts().malformed < 2000; ++frame) {
-        screen_->Frame();
+        screen->Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(feed.Counts().malformed, 2000u);
     std::vector<std::string> told;
-    for (const std::string& line : output_)
+    for (const std::string& line : output)
         if (line.starts_with("feed: ")) told.push_back(line);
     ASSERT_EQ(told.size(), 8u);  // the first five, the 10th, the 100th, the 1000th
     EXPECT_EQ(told[0], "feed: malformed line 1: 'bad0' is not a number: \"73=bad0\" (1 so far)");
     EXPECT_EQ(told[5], "feed: malformed line 10: 'bad9' is not a number: \"73=bad9\" (10 so far)");
     EXPECT_EQ(told[7], "feed: malformed line 1000: 'bad999' is not a number: \"73=bad999\" (1000 so far)");
-    screen_.reset();
+    screen.reset();
 }
 
 TEST(FramePacer, StepsAtTheClocksRateAndDropsWhatItCannotCatchUp) {

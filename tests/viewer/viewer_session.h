@@ -41,6 +41,14 @@ inline ::testing::AssertionResult SamePicture(const host::Canvas& shown, const h
 struct Session {
     explicit Session(const fs::path& record_file, host::PanelFile panel_file = host::ReadPanelFile(SourcePath("panels/default/panel.cfg")),
                      int zoom = 2) {
+        Open(record_file, std::move(panel_file), zoom);
+    }
+    // Nothing opened yet: a fixture opens it once it knows its panel.
+    struct Unopened {
+        explicit constexpr Unopened(int) {}  // never made from a bare {}, which names the record file
+    };
+    explicit Session(Unopened) {}
+    void Open(const fs::path& record_file, host::PanelFile panel_file, int zoom) {
         finder.AddFolder(GAUGE_MODULE_DIR);
         model.Start();
         panel = std::make_unique<host::LivePanel>(host, std::move(panel_file), finder);

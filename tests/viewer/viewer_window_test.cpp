@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <thread>
@@ -103,18 +104,23 @@ protected:
 
     host::Canvas Expected() const { return host::ComposePanel(host_.Placements(), layout_.windows.front().Scene(), host_.Conditions()); }
 
-    // Waits until the window's `region` shows what `expected` shows there; returns the last screenshot.
-    host::Canvas WaitFor(const host::Canvas& expected, const Region& region, const std::string& shot, int& differences) {
+    // Screenshots the window until `count` finds no pixel of it wrong, or eight seconds
+    // have passed; `differences` is the last count. Returns the last screenshot, kept as `shot`.
+    host::Canvas WaitUntilRight(const std::function<int(const host::Canvas&)>& count, const std::string& shot, int& differences) {
         host::Canvas screen;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
         do {
             screen = server_->Screenshot(window_);
-            differences = Differences(screen, expected, region);
+            differences = count(screen);
             if (differences == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         } while (std::chrono::steady_clock::now() < until);
         Shot(screen, shot);
         return screen;
+    }
+    // Waits until the window's `region` shows what `expected` shows there.
+    host::Canvas WaitFor(const host::Canvas& expected, const Region& region, const std::string& shot, int& differences) {
+        return WaitUntilRight([&](const host::Canvas& screen) { return Differences(screen, expected, region); }, shot, differences);
     }
 
     void Shot(const host::Canvas& screen, const std::string& shot) const {
@@ -230,8 +236,12 @@ TEST_F(XViewer, AModuleOpensAsItsGaugeAloneZoomedToFillTheWindow) {
     const host::Canvas alone = host::GaugeAlone(*Gauge("Zul_Gear_Handle"));
     Open({module.string()});
     ASSERT_TRUE(WaitForOutput("1 of 1 gauges placed")) << viewer_->Output();
+    const auto layout_of = [&](const host::Canvas& screen) {
+        return host::LayOutViewer({screen.width, screen.height}, {alone.width, alone.height}, host::SidebarWidth(2));
+    };
     // The window pixel at the middle of each gauge pixel's square shows that gauge pixel.
-    const auto differences = [&](const host::Canvas& screen, const host::ViewerLayout& layout) {
+    const auto differences = [&](const host::Canvas& screen) {
+        const host::ViewerLayout layout = layout_of(screen);
         int different = 0;
         for (int y = 0; y < alone.height; ++y)
             for (int x = 0; x < alone.width; ++x) {
@@ -242,20 +252,10 @@ TEST_F(XViewer, AModuleOpensAsItsGaugeAloneZoomedToFillTheWindow) {
             }
         return different;
     };
-    host::Canvas screen;
-    host::ViewerLayout layout;
     int different = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-    do {
-        screen = server_->Screenshot(window_);
-        layout = host::LayOutViewer({screen.width, screen.height}, {alone.width, alone.height}, host::SidebarWidth(2));
-        different = differences(screen, layout);
-        if (different == 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < until);
-    Shot(screen, "module");
+    const host::Canvas screen = WaitUntilRight(differences, "module", different);
     EXPECT_EQ(different, 0) << "the window does not show the gear handle alone as the host draws it";
-    EXPECT_GE(layout.panel.Zoom(), 4.0) << "the gauge is not zoomed to fill the window";
+    EXPECT_GE(layout_of(screen).panel.Zoom(), 4.0) << "the gauge is not zoomed to fill the window";
 }
 
 // With i, a click on the panel holds the element under the pointer: the

@@ -40,15 +40,12 @@ TEST_F(Workbench, AClickLandsOnTheGaugePointItIsSeenOnWhateverTheWindowsSize) {
     } sizes[] = {{{840, 960}, 2.0}, {{1284, 1000}, 3.0}, {{434, 700}, 1.0}, {{184, 400}, 184.0 / 420.0}, {{1884, 900}, 4.0}, {{1884, 400}, 2.0}};
     const int sidebar = host::SidebarWidth(2);
     std::size_t events = session.host.Events().size();
-    for (const auto& room : sizes) {
-        const struct {
-            gauge::PixelSize window;
-            double zoom;
-        } size{{room.room.width + sidebar, room.room.height}, room.zoom};
-        session.screen->Resize(size.window);
+    for (const auto& size : sizes) {
+        const gauge::PixelSize window_size{size.room.width + sidebar, size.room.height};
+        session.screen->Resize(window_size);
         const host::ViewerLayout layout = session.screen->Layout();
-        EXPECT_NEAR(layout.panel.Zoom(), size.zoom, 1e-9) << size.window.width;
-        EXPECT_EQ(session.screen->Render().width, size.window.width);
+        EXPECT_NEAR(layout.panel.Zoom(), size.zoom, 1e-9) << window_size.width;
+        EXPECT_EQ(session.screen->Render().width, window_size.width);
         // Every window pixel over the handle's area maps onto the gauge point the panel pixel under it shows.
         const gauge::PixelPoint window = session.WindowPoint(gear, 30, 70);
         const auto panel = layout.panel.PanelPoint(window.x, window.y);
@@ -56,7 +53,7 @@ TEST_F(Workbench, AClickLandsOnTheGaugePointItIsSeenOnWhateverTheWindowsSize) {
         gauge::PixelPoint expected{};
         ASSERT_TRUE(gear.PanelToGauge(panel->x, panel->y, expected));
         session.screen->MouseDown(window.x, window.y);
-        EXPECT_EQ(session.host.Events().size(), ++events) << size.window.width << ": the click missed the handle";
+        EXPECT_EQ(session.host.Events().size(), ++events) << window_size.width << ": the click missed the handle";
         const std::string line = session.screen->Recording().Lines().back();
         EXPECT_EQ(line.substr(0, line.find("  #")), "click Zul_Gear_Handle " + std::to_string(expected.x) + " " + std::to_string(expected.y));
         if (size.zoom >= 1) {
@@ -171,8 +168,6 @@ TEST_F(Workbench, AnEventIsToldWithWhatTheModelMadeOfItAndAWarningStaysUntilDism
     EXPECT_TRUE(session.screen->EventLog().Warnings().empty());
 }
 
-// The workbench's promise: what a user does in the viewer, with the checks
-// picked in the inspector, is a scenario that `gauge-host run` carries out green.
 // A recorded wait reads as a person writes it and still runs the frames that passed.
 TEST(RecordedWait, IsInMillisecondsWhereThatRunsTheSameFrames) {
     const struct {
@@ -190,6 +185,8 @@ TEST(RecordedWait, IsInMillisecondsWhereThatRunsTheSameFrames) {
         }
 }
 
+// The workbench's promise: what a user does in the viewer, with the checks
+// picked in the inspector, is a scenario that `gauge-host run` carries out green.
 TEST_F(Workbench, ASessionRecordedThroughTheViewerReplaysGreen) {
     const fs::path file = folder_ / "session.txt";
     std::vector<std::string> recorded;
