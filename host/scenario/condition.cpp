@@ -1,6 +1,7 @@
 #include "condition.h"
 
 #include <cmath>
+#include <utility>
 
 #include "hex.h"
 #include "host_error.h"
@@ -16,14 +17,8 @@ bool Meets(double actual, const Compared& expected) {
     return std::fabs(actual - expected.value) <= expected.tolerance;
 }
 
-const GaugePlacement& PlacementNamed(const PanelHost& host, const std::string& name) {
-    const GaugePlacement* placement = host.FindPlacement(name);
-    if (placement == nullptr) throw HostError("no gauge is placed under the name \"" + name + "\"");
-    return *placement;
-}
-
 const ElementRecord& ElementOf(const PanelHost& host, const std::string& gauge, const ElementSelector& selector) {
-    const GaugePlacement& placement = PlacementNamed(host, gauge);
+    const GaugePlacement& placement = PlacedGauge(host, gauge);
     if (placement.elements.empty()) throw HostError("gauge \"" + placement.name + "\" has no elements installed");
     if (selector.by_index) {
         if (selector.value >= placement.elements.size())
@@ -69,6 +64,17 @@ struct Evaluator {
 };
 
 }  // namespace
+
+const GaugePlacement& PlacedGauge(const PanelHost& host, const std::string& name) {
+    const GaugePlacement* placement = host.FindPlacement(name);
+    if (placement == nullptr) throw HostError("no gauge is placed under the name \"" + name + "\"");
+    return *placement;
+}
+
+GaugePlacement& PlacedGauge(PanelHost& host, const std::string& name) {
+    // The host is not const here, so neither is what it holds.
+    return const_cast<GaugePlacement&>(PlacedGauge(std::as_const(host), name));
+}
 
 Verdict Evaluate(const Condition& condition, const PanelHost& host) { return std::visit(Evaluator{host}, condition); }
 
