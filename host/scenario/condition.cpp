@@ -1,7 +1,6 @@
 #include "condition.h"
 
 #include <cmath>
-#include <utility>
 
 #include "hex.h"
 #include "host_error.h"
@@ -11,6 +10,14 @@
 namespace host::scenario {
 namespace {
 
+// The one lookup behind both forms of PlacedGauge, for a host that may be const.
+template <typename Host>
+auto& PlacementIn(Host& host, const std::string& name) {
+    auto* placement = host.FindPlacement(name);
+    if (placement == nullptr) throw HostError("no gauge is placed under the name \"" + name + "\"");
+    return *placement;
+}
+
 bool Meets(double actual, const Compared& expected) {
     if (std::isnan(expected.value)) return std::isnan(actual);
     if (expected.tolerance == 0.0) return actual == expected.value;
@@ -18,7 +25,7 @@ bool Meets(double actual, const Compared& expected) {
 }
 
 const ElementRecord& ElementOf(const PanelHost& host, const std::string& gauge, const ElementSelector& selector) {
-    const GaugePlacement& placement = PlacedGauge(host, gauge);
+    const GaugePlacement& placement = PlacementIn(host, gauge);
     if (placement.elements.empty()) throw HostError("gauge \"" + placement.name + "\" has no elements installed");
     if (selector.by_index) {
         if (selector.value >= placement.elements.size())
@@ -65,16 +72,8 @@ struct Evaluator {
 
 }  // namespace
 
-const GaugePlacement& PlacedGauge(const PanelHost& host, const std::string& name) {
-    const GaugePlacement* placement = host.FindPlacement(name);
-    if (placement == nullptr) throw HostError("no gauge is placed under the name \"" + name + "\"");
-    return *placement;
-}
-
-GaugePlacement& PlacedGauge(PanelHost& host, const std::string& name) {
-    // The host is not const here, so neither is what it holds.
-    return const_cast<GaugePlacement&>(PlacedGauge(std::as_const(host), name));
-}
+const GaugePlacement& PlacedGauge(const PanelHost& host, const std::string& name) { return PlacementIn(host, name); }
+GaugePlacement& PlacedGauge(PanelHost& host, const std::string& name) { return PlacementIn(host, name); }
 
 Verdict Evaluate(const Condition& condition, const PanelHost& host) { return std::visit(Evaluator{host}, condition); }
 
