@@ -232,8 +232,9 @@ private:
 
     void PlacePanelFile(const std::filesystem::path& file, std::optional<int> window, bool allow_missing) {
         auto panel = std::make_unique<PanelFile>(ReadPanelFile(file));
-        const int number = window ? *window : panel->windows.front().number;
-        RoomForGauges(panel->Window(number).gauges.size());
+        const PanelWindow& chosen = panel->WindowOrFirst(window);
+        const int number = chosen.number;
+        RoomForGauges(chosen.gauges.size());
         auto layout = std::make_unique<PanelLayout>(host::PlacePanel(
             host_, *panel, options_.finder, {.window = number, .allow_missing = allow_missing || options_.allow_missing, .load_from = {}}));
         const WindowLayout& shown = layout->windows.front();
