@@ -1,6 +1,7 @@
 #include "live_panel.h"
 
 #include <algorithm>
+#include <set>
 
 #include "host_error.h"
 #include "module_finder.h"
@@ -62,12 +63,14 @@ std::size_t LivePanel::DrawingIndex(const GaugePlacement* placement) const {
 }
 
 std::vector<GaugePlacement*> LivePanel::Placed() const {
-    std::vector<GaugePlacement*> placed;
+    std::set<const GaugePlacement*> ours;
     for (const WindowLayout& window : layout_.windows)
         for (const PlacedPanelGauge& gauge : window.gauges)
-            if (gauge.placement != nullptr) placed.push_back(gauge.placement);
+            if (gauge.placement != nullptr) ours.insert(gauge.placement);
     // In the host's order of placing (and drawing), which a reload may have changed.
-    std::sort(placed.begin(), placed.end(), [&](const GaugePlacement* a, const GaugePlacement* b) { return DrawingIndex(a) < DrawingIndex(b); });
+    std::vector<GaugePlacement*> placed;
+    for (const auto& held : host_.Placements())
+        if (ours.contains(held.get())) placed.push_back(held.get());
     return placed;
 }
 
