@@ -92,8 +92,7 @@ int CheckCommand(const Arguments& args) {
         if (arg == "--timeout") {
             timeout_seconds = NumberOption(args, i, 0.1, 3600);
         } else if (arg == "--sweep") {
-            if (i + 1 >= args.size()) throw UsageError{"--sweep needs a PNG file to write"};
-            sweep_file = args[++i];
+            sweep_file = OptionValue(args, i, "a PNG file to write");
         } else if (!arg.empty() && arg[0] == '-') {
             throw UsageError{"check: unknown option '" + arg + "'"};
         } else {
@@ -114,7 +113,8 @@ int CheckCommand(const Arguments& args) {
     const auto timeout = std::chrono::milliseconds(static_cast<long long>(timeout_seconds * 1000));
     bool clean = true;
     for (const std::string& name : modules) {
-        const check::CheckReport report = check::CheckModule(finder.Find(name, "."), timeout);
+        const std::filesystem::path module = finder.Find(name, ".");
+        const check::CheckReport report = check::CheckModule(module, timeout);
         PrintReport(report);
         clean = clean && report.Faults() == 0;
         if (!sweep_file.empty()) {
@@ -122,7 +122,7 @@ int CheckCommand(const Arguments& args) {
                 std::cout << "sweep: not drawn, the module has findings\n";
             } else {
 #if !defined(_WIN32)
-                Sweep(finder.Find(name, "."), sweep_file);
+                Sweep(module, sweep_file);
 #endif
             }
         }

@@ -332,9 +332,9 @@ int ViewCommand(const Arguments& args) {
     SdlCursors cursors;
 
     const gauge::PixelSize opened = window->Size();
-    std::size_t placed = 0, named = 0;
-    for (const WindowLayout& shown_window : panel.Layout().windows)
-        for (const auto& placed_gauge : shown_window.gauges) placed += placed_gauge.placement != nullptr, ++named;
+    std::size_t named = 0;
+    for (const WindowLayout& shown_window : panel.Layout().windows) named += shown_window.gauges.size();
+    const std::size_t placed = named - panel.Layout().Missing().size();
     std::cout << "view " << target.string() << ": " << panel.Layout().windows.size() << " window(s), " << placed << " of " << named
               << " gauges placed, window " << opened.width << " x " << opened.height << ", " << clock.Rate() << " frames a second" << std::endl;
     for (const WindowLayout& shown_window : panel.Layout().windows) std::cout << "  " << shown_window.Describe() << std::endl;

@@ -1,6 +1,7 @@
 #include "live_panel.h"
 
 #include <algorithm>
+#include <set>
 
 #include "host_error.h"
 #include "module_finder.h"
@@ -55,17 +56,21 @@ std::map<std::filesystem::path, FileStamp> LivePanel::PanelStamps() const {
     return stamps;
 }
 
+std::size_t LivePanel::DrawingIndex(const GaugePlacement* placement) const {
+    const auto& order = host_.Placements();
+    const auto at = std::find_if(order.begin(), order.end(), [&](const auto& held) { return held.get() == placement; });
+    return static_cast<std::size_t>(at - order.begin());
+}
+
 std::vector<GaugePlacement*> LivePanel::Placed() const {
-    std::vector<GaugePlacement*> placed;
+    std::set<const GaugePlacement*> ours;
     for (const WindowLayout& window : layout_.windows)
         for (const PlacedPanelGauge& gauge : window.gauges)
-            if (gauge.placement != nullptr) placed.push_back(gauge.placement);
+            if (gauge.placement != nullptr) ours.insert(gauge.placement);
     // In the host's order of placing (and drawing), which a reload may have changed.
-    const auto& order = host_.Placements();
-    const auto index = [&](const GaugePlacement* placement) {
-        return std::find_if(order.begin(), order.end(), [&](const auto& held) { return held.get() == placement; }) - order.begin();
-    };
-    std::sort(placed.begin(), placed.end(), [&](const GaugePlacement* a, const GaugePlacement* b) { return index(a) < index(b); });
+    std::vector<GaugePlacement*> placed;
+    for (const auto& held : host_.Placements())
+        if (ours.contains(held.get())) placed.push_back(held.get());
     return placed;
 }
 
@@ -145,9 +150,9 @@ void LivePanel::Reload(const std::filesystem::path& module_file) {
                 constexpr std::size_t kShown = 5;
                 for (std::size_t i = 0; i < faults.size() && i < kShown; ++i)
                     if (host_.on_warning) host_.on_warning("reload: " + faults[i]);
+                const std::string shown = faults.size() > kShown ? " (the first " + std::to_string(kShown) + " above)" : " (above)";
                 throw HostError(module_file.filename().string() + ": the rebuilt module has " + std::to_string(faults.size()) +
-                                (faults.size() == 1 ? " fault" : " faults") + (faults.size() > kShown ? " (the first 5 above)" : " (above)") +
-                                "; the gauges of the last good build go on");
+                                (faults.size() == 1 ? " fault" : " faults") + shown + "; the gauges of the last good build go on");
             }
         }
         fresh = &host_.Load(copy);
@@ -175,9 +180,7 @@ void LivePanel::Reload(const std::filesystem::path& module_file) {
                 continue;
             }
             old = gauge.placement->module;
-            const auto& all = host_.Placements();
-            const auto at = std::find_if(all.begin(), all.end(), [&](const auto& held) { return held.get() == gauge.placement; });
-            affected.push_back({&window, &gauge, static_cast<std::size_t>(at - all.begin())});
+            affected.push_back({&window, &gauge, DrawingIndex(gauge.placement)});
             host_.Kill(*gauge.placement);
             host_.Remove(*gauge.placement);
             gauge.placement = nullptr;

@@ -70,6 +70,8 @@ private:
     std::filesystem::path LoadCopy(const std::filesystem::path& module_file);
     void Note(const std::string& text);
     void TakeDown();
+    // Where the host draws the placement among its gauges.
+    std::size_t DrawingIndex(const GaugePlacement* placement) const;
     // The panel file and the pictures it names, as they are now.
     std::map<std::filesystem::path, FileStamp> PanelStamps() const;
 

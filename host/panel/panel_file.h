@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ struct PanelFile {
     const PanelWindow* FindWindow(int number) const;
     // The window numbered so; throws HostError naming the windows there are.
     const PanelWindow& Window(int number) const;
+    // The same, or the file's first window when no number is given.
+    const PanelWindow& WindowOrFirst(std::optional<int> number) const { return number ? Window(*number) : windows.front(); }
 };
 
 inline constexpr int kMaxPanelSide = 4096;

@@ -169,6 +169,28 @@ GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const W
     }
 }
 
+namespace {
+
+// Finds the line's module, into `module_file`, and places its gauge from where
+// the options load it; a HostError names the line, and the user's own file
+// where a copy was loaded.
+GaugePlacement& FindAndPlace(PanelHost& host, const PanelFile& panel, const WindowLayout& window, const PanelGauge& line, const ModuleFinder& finder,
+                             const PanelLoadOptions& options, std::filesystem::path& module_file) {
+    try {
+        module_file = finder.Find(line.module, panel.folder);
+    } catch (const HostError& error) {
+        throw HostError(LineOf(panel, line) + error.what());
+    }
+    const auto load = options.load_from ? options.load_from(module_file) : module_file;
+    try {
+        return PlacePanelGauge(host, panel, window, line, load);
+    } catch (const HostError& error) {
+        throw HostError(NamingOriginal(error.what(), load, module_file));
+    }
+}
+
+}  // namespace
+
 PanelLayout PlacePanel(PanelHost& host, const PanelFile& panel, const ModuleFinder& finder, const PanelLoadOptions& options) {
     if (options.window) panel.Window(*options.window);  // a window that is not there is named before anything is placed
     PanelLayout layout;
@@ -187,17 +209,7 @@ PanelLayout PlacePanel(PanelHost& host, const PanelFile& panel, const ModuleFind
         for (const PanelGauge& line : window.gauges) {
             PlacedPanelGauge& entry = placed.gauges.emplace_back(PlacedPanelGauge{.line = &line});
             try {
-                try {
-                    entry.module_file = finder.Find(line.module, panel.folder);
-                } catch (const HostError& error) {
-                    throw HostError(LineOf(panel, line) + error.what());
-                }
-                const auto load = options.load_from ? options.load_from(entry.module_file) : entry.module_file;
-                try {
-                    entry.placement = &PlacePanelGauge(host, panel, placed, line, load);
-                } catch (const HostError& error) {
-                    throw HostError(NamingOriginal(error.what(), load, entry.module_file));
-                }
+                entry.placement = &FindAndPlace(host, panel, placed, line, finder, options, entry.module_file);
             } catch (const HostError& error) {
                 if (!options.allow_missing) throw;
                 entry.problem = error.what();

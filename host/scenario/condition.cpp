@@ -10,20 +10,22 @@
 namespace host::scenario {
 namespace {
 
+// The one lookup behind both forms of PlacedGauge, for a host that may be const.
+template <typename Host>
+auto& PlacementIn(Host& host, const std::string& name) {
+    auto* placement = host.FindPlacement(name);
+    if (placement == nullptr) throw HostError("no gauge is placed under the name \"" + name + "\"");
+    return *placement;
+}
+
 bool Meets(double actual, const Compared& expected) {
     if (std::isnan(expected.value)) return std::isnan(actual);
     if (expected.tolerance == 0.0) return actual == expected.value;
     return std::fabs(actual - expected.value) <= expected.tolerance;
 }
 
-const GaugePlacement& PlacementNamed(const PanelHost& host, const std::string& name) {
-    const GaugePlacement* placement = host.FindPlacement(name);
-    if (placement == nullptr) throw HostError("no gauge is placed under the name \"" + name + "\"");
-    return *placement;
-}
-
 const ElementRecord& ElementOf(const PanelHost& host, const std::string& gauge, const ElementSelector& selector) {
-    const GaugePlacement& placement = PlacementNamed(host, gauge);
+    const GaugePlacement& placement = PlacementIn(host, gauge);
     if (placement.elements.empty()) throw HostError("gauge \"" + placement.name + "\" has no elements installed");
     if (selector.by_index) {
         if (selector.value >= placement.elements.size())
@@ -69,6 +71,9 @@ struct Evaluator {
 };
 
 }  // namespace
+
+const GaugePlacement& PlacedGauge(const PanelHost& host, const std::string& name) { return PlacementIn(host, name); }
+GaugePlacement& PlacedGauge(PanelHost& host, const std::string& name) { return PlacementIn(host, name); }
 
 Verdict Evaluate(const Condition& condition, const PanelHost& host) { return std::visit(Evaluator{host}, condition); }
 

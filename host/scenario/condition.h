@@ -9,6 +9,7 @@
 
 namespace host {
 class PanelHost;
+struct GaugePlacement;
 }
 
 namespace host::scenario {
@@ -63,6 +64,10 @@ struct Verdict {
     bool holds = false;
     std::string found;  // what is there: "var 331 is 0", "background > icon 0x2003 [1] is shown"
 };
+
+// The gauge placed under `name`; HostError when there is none.
+const GaugePlacement& PlacedGauge(const PanelHost& host, const std::string& name);
+GaugePlacement& PlacedGauge(PanelHost& host, const std::string& name);
 
 // Looks and changes nothing. Throws HostError when the condition names a gauge
 // or an element that is not there.

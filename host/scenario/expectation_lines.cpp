@@ -75,16 +75,17 @@ const ExpectationKind kKinds[] = {
     {"sounds", {{"expect sounds COUNT", "COUNT sounds started since the last 'expect sounds'"}}, nullptr, ParseSounds},
 };
 
-const ExpectationKind* FindKind(std::string_view word) {
-    for (const ExpectationKind& kind : kKinds)
-        if (kind.word == word) return &kind;
-    return nullptr;
-}
-
 std::string KindList() {
     std::string list;
     for (const ExpectationKind& kind : kKinds) list += (list.empty() ? "" : ", ") + std::string(kind.word);
     return list;
+}
+
+// The kind named by `word`; a LineError listing the kinds when there is none.
+const ExpectationKind& KindNamed(std::string_view word) {
+    for (const ExpectationKind& kind : kKinds)
+        if (kind.word == word) return kind;
+    throw LineError{"unknown expectation '" + std::string(word) + "' (" + KindList() + ")"};
 }
 
 }  // namespace
@@ -102,17 +103,15 @@ std::string ConditionKindList() {
 
 Command ParseExpectation(const ExpectationWords& words) {
     if (words.Size() == 0) throw LineError{"expect what? (" + KindList() + ")"};
-    const ExpectationKind* kind = FindKind(words[0]);
-    if (kind == nullptr) throw LineError{"unknown expectation '" + std::string(words[0]) + "' (" + KindList() + ")"};
-    if (kind->condition) return Expect{kind->condition(words, *kind)};
-    return kind->other(words, *kind);
+    const ExpectationKind& kind = KindNamed(words[0]);
+    if (kind.condition) return Expect{kind.condition(words, kind)};
+    return kind.other(words, kind);
 }
 
 Condition ParseCondition(const ExpectationWords& words) {
-    const ExpectationKind* kind = FindKind(words[0]);
-    if (kind == nullptr) throw LineError{"unknown expectation '" + std::string(words[0]) + "' (" + KindList() + ")"};
-    if (kind->condition == nullptr) throw LineError{"wait until takes " + ConditionKindList()};
-    return kind->condition(words, *kind);
+    const ExpectationKind& kind = KindNamed(words[0]);
+    if (kind.condition == nullptr) throw LineError{"wait until takes " + ConditionKindList()};
+    return kind.condition(words, kind);
 }
 
 }  // namespace host::scenario

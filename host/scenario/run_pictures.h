@@ -31,14 +31,11 @@ public:
     // picture, its placeholders and gauges, and the gauges of place lines. The
     // scene's picture must outlive the run.
     void UsePanel(PanelScene scene);
-    // Where an output file goes; its folder is made when missing.
-    std::filesystem::path OutputPath(const std::string& name) const;
 
     void Snapshot(const std::string& file);
     // `delay` in hundredths of a second a frame shows.
     void StartRecording(const std::string& file, int every, int delay);
     void EndRecording();
-    bool Recording() const { return recording_; }
     // After every frame: the recording takes its every N-th.
     void FrameRan();
     void Moment(const std::string& caption);
@@ -47,6 +44,8 @@ public:
     void Finish();
 
 private:
+    // Where an output file goes; its folder is made when missing.
+    std::filesystem::path OutputPath(const std::string& name) const;
     Canvas Panel() const;
     // Throws HostError once the animation and the moments hold more than the limit.
     void CheckKept() const;

@@ -112,7 +112,7 @@ public:
         Click({click.x, click.y});
     }
     void operator()(const ClickGauge& click) {
-        const GaugePlacement& placement = Placement(click.gauge);
+        const GaugePlacement& placement = PlacedGauge(host_, click.gauge);
         if (placement.elements.empty()) throw HostError("gauge \"" + placement.name + "\" is not installed");
         const gauge::PixelPoint at = placement.GaugeToPanel(click.x, click.y);
         out_ << "click " << click.gauge << " " << click.x << ", " << click.y << " (panel " << at.x << ", " << at.y << ")";
@@ -120,10 +120,10 @@ public:
         Click(at, placement.window == kEveryWindow ? shown_window_ : std::optional<int>(placement.window));
     }
     void operator()(const RunFrames& frames) { RunFrameCount(frames.count); }
-    void operator()(const Query& query) { host_.Query(Placement(query.gauge)); }
+    void operator()(const Query& query) { host_.Query(PlacedGauge(host_, query.gauge)); }
     void operator()(const Kill& kill) {
         const SoundCounts before = sound_.Counts();
-        host_.Kill(Placement(kill.gauge));
+        host_.Kill(PlacedGauge(host_, kill.gauge));
         out_ << "kill " << kill.gauge << "\n";
         sound_.ReportDevice(before);
     }
@@ -205,12 +205,6 @@ private:
         return *model_;
     }
 
-    GaugePlacement& Placement(const std::string& name) {
-        GaugePlacement* placement = host_.FindPlacement(name);
-        if (placement == nullptr) throw HostError("no gauge is placed under the name \"" + name + "\"");
-        return *placement;
-    }
-
     // One expectation of the current line, counted.
     void Count(const Verdict& verdict) {
         ++outcome_.expectations;
@@ -238,8 +232,9 @@ private:
 
     void PlacePanelFile(const std::filesystem::path& file, std::optional<int> window, bool allow_missing) {
         auto panel = std::make_unique<PanelFile>(ReadPanelFile(file));
-        const int number = window ? *window : panel->windows.front().number;
-        RoomForGauges(panel->Window(number).gauges.size());
+        const PanelWindow& chosen = panel->WindowOrFirst(window);
+        const int number = chosen.number;
+        RoomForGauges(chosen.gauges.size());
         auto layout = std::make_unique<PanelLayout>(host::PlacePanel(
             host_, *panel, options_.finder, {.window = number, .allow_missing = allow_missing || options_.allow_missing, .load_from = {}}));
         const WindowLayout& shown = layout->windows.front();

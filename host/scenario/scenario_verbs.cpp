@@ -23,6 +23,14 @@ void Need(const LineWords& words, std::size_t at_least, std::size_t at_most, con
 
 int Whole(std::string_view word, std::string_view what) { return static_cast<int>(WholeWord(word, what)); }
 
+// Seconds of virtual time for the line `form`: from 0 to a day, or for a limit from just above 0.
+double SecondsWord(std::string_view word, std::string_view form, bool zero_allowed = true) {
+    const double seconds = ValueWord(word, "seconds");
+    const bool from_low = zero_allowed ? seconds >= 0 : seconds > 0;
+    if (!(from_low && seconds <= kLongestWait)) throw LineError{std::string(form) + ": seconds from 0 to " + NumberText(kLongestWait)};
+    return seconds;
+}
+
 Command ParsePlace(const LineWords& words, const Verb& verb) {
     if (!(words.Size() == 5 || words.Size() == 7) || words[2] != "at" || (words.Size() == 7 && words[5] != "as")) throw LineError{Expected(verb)};
     Place place;
@@ -139,11 +147,7 @@ Command ParseModel(const LineWords& words, const Verb& verb) {
     if (words.Size() == 3 && words[1] == "units" && (words[2] == "metres" || words[2] == "feet")) return ModelUnits{words[2] == "metres"};
     if (words.Size() == 3 && words[1] == "flight")
         if (const auto flight = SimModel::FlightNamed(words[2])) return ModelFlight{*flight};
-    if (words.Size() == 3 && words[1] == "time") {
-        const double seconds = ValueWord(words[2], "seconds");
-        if (!(seconds >= 0 && seconds <= kLongestWait)) throw LineError{"model time: seconds from 0 to " + NumberText(kLongestWait)};
-        return ModelTime{seconds};
-    }
+    if (words.Size() == 3 && words[1] == "time") return ModelTime{SecondsWord(words[2], "model time")};
     if (words.Size() == 3 && words[1] == "altitude") {
         const double metres = ValueWord(words[2], "altitude");
         if (!std::isfinite(metres)) throw LineError{"model altitude: metres must be a finite number"};
@@ -167,16 +171,11 @@ Command ParseRate(const LineWords& words, const Verb& verb) {
 
 // wait SECONDS | wait [up to SECONDS] until CONDITION
 Command ParseWait(const LineWords& words, const Verb& verb) {
-    if (words.Size() == 2) {
-        const double seconds = ValueWord(words[1], "seconds");
-        if (!(seconds >= 0 && seconds <= kLongestWait)) throw LineError{"wait: seconds from 0 to " + NumberText(kLongestWait)};
-        return Wait{seconds};
-    }
+    if (words.Size() == 2) return Wait{SecondsWord(words[1], "wait")};
     std::size_t until = 1;
     double limit = kDefaultWaitLimit;
     if (words.Size() > 4 && words[1] == "up" && words[2] == "to") {
-        limit = ValueWord(words[3], "seconds");
-        if (!(limit > 0 && limit <= kLongestWait)) throw LineError{"wait up to: seconds from 0 to " + NumberText(kLongestWait)};
+        limit = SecondsWord(words[3], "wait up to", false);
         until = 4;
     }
     if (words.Size() <= until + 1 || words[until] != "until") throw LineError{Expected(verb)};

@@ -23,7 +23,7 @@ std::string Exactly(double value) { return Exactly(std::bit_cast<std::uint64_t>(
 
 ValueTrace::ValueTrace(const std::filesystem::path& file) : out_(file, "value trace") {}
 
-void ValueTrace::Frame(PanelHost& host, std::uint64_t frame) {
+void ValueTrace::Frame(const PanelHost& host, std::uint64_t frame) {
     std::ostringstream text;
     text << "frame " << frame << "\n";
     // The inputs as the host holds them, so that a difference is seen where it starts.

@@ -20,7 +20,7 @@ public:
     explicit ValueTrace(const std::filesystem::path& file);
 
     // Appends what the host holds after frame number `frame`.
-    void Frame(PanelHost& host, std::uint64_t frame);
+    void Frame(const PanelHost& host, std::uint64_t frame);
     // Puts the file in place; until then it is not there. Throws HostError.
     void Finish();
 

@@ -1,7 +1,8 @@
 #include "direct_sound_device.h"
 
-#include <cstdio>
+#include <cstdint>
 
+#include "hex.h"
 #include "winapi/dsound_backend.h"
 
 namespace host {
@@ -17,9 +18,7 @@ std::string DirectSoundDevice::SystemAnswer() const {
     const auto result = winapi::dsound::SystemCreateResult();
     if (!result) return {};
     if (*result == DS_OK) return "the system's DirectSound can give a device";
-    char text[96];
-    std::snprintf(text, sizeof text, "the system's DirectSound has no device: DirectSoundCreate 0x%08lX", static_cast<unsigned long>(*result));
-    return text;
+    return "the system's DirectSound has no device: DirectSoundCreate " + Hex(static_cast<std::uint32_t>(*result), 8);
 }
 
 bool DirectSoundDevice::SystemHasNoDevice() const {

@@ -2,29 +2,20 @@
 // the host's files, and name the option and the text when one is wrong.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "child_process.h"
 
 namespace {
 
-struct Ran {
-    int exit_code = -1;
-    std::string output;
-};
-
-Ran RunHost(const std::string& arguments) {
-    const std::string command = std::string("\"") + GAUGE_HOST_PROGRAM + "\" " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Ran ran;
-    if (pipe == nullptr) return ran;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) ran.output.append(buffer, got);
-    const int status = pclose(pipe);
-    ran.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
+// The host run with the arguments, split at each space.
+testing_support::ChildRun RunHost(const std::string& arguments) {
+    std::vector<std::string> words;
+    std::istringstream in(arguments);
+    for (std::string word; in >> word;) words.push_back(word);
+    return testing_support::RunChild(GAUGE_HOST_PROGRAM, words);
 }
 
 TEST(CommandOptions, ANumberThatDoesNotReadIsAUsageErrorNamingTheOption) {
@@ -51,7 +42,7 @@ TEST(CommandOptions, ANumberThatDoesNotReadIsAUsageErrorNamingTheOption) {
         {"check Gear --timeout 0", "gauge-host: --timeout: '0' is not a number from 0.1 to 3600"},
     };
     for (const auto& c : cases) {
-        const Ran ran = RunHost(c.arguments);
+        const testing_support::ChildRun ran = RunHost(c.arguments);
         EXPECT_EQ(ran.exit_code, 2) << c.arguments << "\n" << ran.output;
         EXPECT_NE(ran.output.find(c.message), std::string::npos) << c.arguments << "\n" << ran.output;
     }
@@ -59,7 +50,7 @@ TEST(CommandOptions, ANumberThatDoesNotReadIsAUsageErrorNamingTheOption) {
 
 // The one version of the project, and the platform the build is for.
 TEST(CommandOptions, VersionNamesTheProjectVersionAndThePlatform) {
-    const Ran ran = RunHost("--version");
+    const testing_support::ChildRun ran = RunHost("--version");
     EXPECT_EQ(ran.exit_code, 0);
 #if defined(__x86_64__)
     EXPECT_EQ(ran.output, std::string("gauge-host ") + GAUGE_PROJECT_VERSION + " (Linux x86-64)\n");

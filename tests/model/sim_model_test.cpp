@@ -14,7 +14,7 @@ namespace sim = host::sim;
 class Model : public ::testing::Test {
 protected:
     void SetUp() override { model.Start(); }
-    double Var(std::uint32_t token) const { return const_cast<host::PanelHost&>(panel).Variables().Float(token); }
+    double Var(std::uint32_t token) const { return panel.Variables().Float(token); }
     host::PanelHost panel{host::DrawGauge};
     SimModel model{panel};
 };

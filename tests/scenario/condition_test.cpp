@@ -108,4 +108,18 @@ TEST(ConditionsInARun, ExpectAndWaitUntilSayTheSame) {
     }
 }
 
+// A line that names a gauge not placed says so alike, whether it checks, waits for or drives it.
+TEST(ConditionsInARun, AGaugeNotPlacedIsNamedAlikeByEveryLine) {
+    host::ModuleFinder finder;
+    for (const char* line : {"expect shown nose 0x2000", "wait up to 1 until hidden nose #1", "kill nose", "query nose", "click nose 1 2"}) {
+        std::ostringstream out, err;
+        try {
+            host::RunScenario(host::ParseScenario(line, "s.txt", "."), {.finder = finder, .output_folder = "."}, out, err);
+            ADD_FAILURE() << line << ": ran";
+        } catch (const host::HostError& error) {
+            EXPECT_STREQ(error.what(), "s.txt:1: no gauge is placed under the name \"nose\"") << line;
+        }
+    }
+}
+
 }  // namespace

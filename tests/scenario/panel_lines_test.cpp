@@ -5,17 +5,14 @@
 
 #include "host_error.h"
 #include "module_finder.h"
-#include "scenario.h"
+#include "parsed_lines.h"
 #include "sim_model.h"
 
 namespace {
 
 namespace sc = host::scenario;
 
-template <class T>
-const T& Line(const host::Scenario& scenario, std::size_t index) {
-    return std::get<T>(scenario.lines.at(index).command);
-}
+using testing_support::Line;
 
 TEST(PanelScenarioLines, ReadEachWithItsArguments) {
     const auto scenario = host::ParseScenario(
@@ -82,10 +79,7 @@ TEST(PanelScenarioLines, ReadEachWithItsArguments) {
 }
 
 TEST(PanelScenarioLines, BadLinesSayWhatWasExpected) {
-    const struct {
-        const char* line;
-        const char* message;
-    } cases[] = {
+    const testing_support::BadLine cases[] = {
         {"panel a.cfg b\n", "s.txt:1: expected: panel FILE.cfg [window N] [allow-missing]"},
         {"panel a.cfg window\n", "s.txt:1: expected: panel FILE.cfg [window N] [allow-missing]"},
         {"panel a.cfg window 1 window 2\n", "s.txt:1: expected: panel FILE.cfg [window N] [allow-missing]"},
@@ -116,15 +110,7 @@ TEST(PanelScenarioLines, BadLinesSayWhatWasExpected) {
         {"sheet a.png rows 2\n", "s.txt:1: expected: sheet FILE.png [columns N]"},
         {"click Gear 1\n", "s.txt:1: x 'Gear' is not a whole number"},
     };
-    for (const auto& c : cases) {
-        std::string message = "parsed without complaint";
-        try {
-            host::ParseScenario(c.line, "s.txt", ".");
-        } catch (const host::HostError& error) {
-            message = error.what();
-        }
-        EXPECT_NE(message.find(c.message), std::string::npos) << c.line << " -> " << message;
-    }
+    for (const auto& c : cases) testing_support::ExpectRefused(c);
 }
 
 TEST(PanelScenarioRun, AWaitThatNeverEndsIsAnErrorNamingTheLineAndTheValue) {

@@ -3,39 +3,19 @@
 
 #include <cmath>
 
-#include "host_error.h"
-#include "scenario.h"
+#include "parsed_lines.h"
 
 namespace {
 
 namespace sc = host::scenario;
 
-// The command of line `index`, which must be of kind T.
-template <class T>
-const T& Line(const host::Scenario& scenario, std::size_t index) {
-    const auto* command = std::get_if<T>(&scenario.lines.at(index).command);
-    if (command == nullptr) throw std::runtime_error("line " + std::to_string(index) + " is of another kind");
-    return *command;
-}
+using testing_support::BadLine;
+using testing_support::ExpectRefused;
+using testing_support::Line;
 
 template <class T>
 const T& ConditionOf(const sc::Command& command) {
     return std::get<T>(std::get<sc::Expect>(command).condition);
-}
-
-// Every case of a bad line: the text, and what the message must hold.
-struct BadLine {
-    const char* text;
-    const char* message;
-};
-
-void ExpectRefused(const BadLine& bad) {
-    try {
-        host::ParseScenario(bad.text, "s.txt", ".");
-        ADD_FAILURE() << bad.text << ": accepted";
-    } catch (const host::HostError& error) {
-        EXPECT_NE(std::string(error.what()).find(bad.message), std::string::npos) << bad.text << " -> " << error.what();
-    }
 }
 
 TEST(ScenarioParser, ReadsEachCommandWithItsArguments) {

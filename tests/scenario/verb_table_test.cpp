@@ -2,13 +2,11 @@
 // `gauge-host run --help` list exactly its forms.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "child_process.h"
 #include "module_paths.h"
 #include "scenario_verbs.h"
 
@@ -64,11 +62,9 @@ TEST(ScenarioVerbs, TheScenarioPageListsEveryFormOfTheTableAndNoOther) {
 }
 
 TEST(ScenarioVerbs, RunHelpListsEveryForm) {
-    std::unique_ptr<FILE, int (*)(FILE*)> help(popen(GAUGE_HOST_PROGRAM " run --help", "r"), pclose);
-    ASSERT_NE(help, nullptr);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, help.get())) > 0;) text.append(buffer, got);
+    const testing_support::ChildRun help = testing_support::RunChild(GAUGE_HOST_PROGRAM, {"run", "--help"});
+    ASSERT_EQ(help.exit_code, 0) << help.output;
+    const std::string& text = help.output;
     for (const std::string& form : TableForms()) EXPECT_NE(text.find("\n  " + form + "\n      "), std::string::npos) << form;
 }
 
