@@ -17,12 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Module {
-    const char* module;
-    const char* gauge;
-};
-constexpr Module kModules[] = {
-    {"Gear", "Zul_Gear_Handle"}, {"kivo-set", "KIVO_SET"}, {"Qarv.Lumo.Lights", "Qarv.Lumo.Lights"}, {"Qarv.Lumo.Ralt", "Qarv.Lumo.Ralt"}};
 // Of each four gauges, two at their picture's width, one at three quarters and one at one and a half, turn by turn.
 constexpr double kScales[] = {1.0, 0.75, 1.0, 1.5};
 constexpr int kGap = 6;
@@ -38,7 +32,7 @@ std::vector<gauge::PixelSize> PictureSizes() {
     host::PanelHost probe{nullptr};
     probe.on_warning = nullptr;
     std::vector<gauge::PixelSize> sizes;
-    for (const Module& m : kModules) {
+    for (const BenchModule& m : kModules) {
         const fs::path file = host::ProgramFolder() / (std::string(m.module) + ".gau");
         if (!fs::exists(file)) throw host::HostError(file.string() + " is not built");
         sizes.push_back(probe.Place(probe.Load(file), m.gauge, {0, 0}).Size());
@@ -150,7 +144,7 @@ fs::path WriteManyGaugePanel(const fs::path& folder, int count) {
     out << "// " << count << " gauges, written by the benchmark\n[Window00]\nfile=panel.bmp\nsize_mm=" << panel_width << "," << panel_height << "\n";
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const Placed& gauge = placed[i];
-        const Module& m = kModules[static_cast<std::size_t>(gauge.module)];
+        const BenchModule& m = kModules[static_cast<std::size_t>(gauge.module)];
         out << "gauge" << (i < 10 ? "0" : "") << i << "=" << m.module << "!" << m.gauge << ", " << gauge.x << ", " << gauge.y << ", " << gauge.width << "\n";
     }
     if (!out) throw host::HostError("cannot write " + (folder / "panel.cfg").string());

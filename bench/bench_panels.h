@@ -20,6 +20,14 @@ struct PanelChoice {
     int generated_gauges;  // 0: the default panel file
 };
 
+// The four modules, each with the gauge of it the benchmarks draw.
+struct BenchModule {
+    const char* module;  // its file name without ".gau"
+    const char* gauge;
+};
+inline constexpr BenchModule kModules[] = {
+    {"Gear", "Zul_Gear_Handle"}, {"kivo-set", "KIVO_SET"}, {"Qarv.Lumo.Lights", "Qarv.Lumo.Lights"}, {"Qarv.Lumo.Ralt", "Qarv.Lumo.Ralt"}};
+
 inline constexpr PanelChoice kPanels[] = {{"default", 0}, {"many52", 52}, {"many200", 200}};
 
 // A panel file's first window, its gauges placed and run for a frame.

@@ -8,40 +8,20 @@
 // Each benchmark takes its count of datagrams a second; at the viewer's 18
 // frames a second a frame's share of 10,000 is 556. The counters give the
 // cost of one datagram and the share of a frame's time (1/18 s) the poll took.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "live_feed.h"
+#include "loopback_sender.h"
 #include "variable_store.h"
 #include "virtual_clock.h"
 
 namespace {
 
 enum class Lines { kTypical, kRefused, kNewTokens };
-
-class Sender {
-public:
-    explicit Sender(std::uint16_t port) : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
-        to_.sin_family = AF_INET;
-        to_.sin_port = htons(port);
-        inet_pton(AF_INET, "127.0.0.1", &to_.sin_addr);
-    }
-    ~Sender() { ::close(socket_); }
-    bool Send(const std::string& text) const {
-        return ::sendto(socket_, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_) == static_cast<ssize_t>(text.size());
-    }
-
-private:
-    int socket_;
-    sockaddr_in to_{};
-};
 
 // A bridge's line of the simulator's state, or one that is refused, or one of a flood of new tokens.
 std::string Line(Lines kind, std::uint64_t n) {
@@ -64,7 +44,7 @@ void DrainAFrame(benchmark::State& state, Lines kind) {
     feed.on_malformed = [&](const std::string& report) {
         if (++complaints <= 5 || complaints % 100 == 0) benchmark::DoNotOptimize(report.data());
     };
-    const Sender sender(feed.Port());
+    const bench::LoopbackSender sender(feed.Port());
     std::vector<std::string> lines;
     for (std::uint64_t i = 0; i < per_frame * 4; ++i) lines.push_back(Line(kind, i));
     std::uint64_t sent = 0;

@@ -7,17 +7,13 @@
 // units, a receiver), the altitude changing; --new-tokens sends a token never
 // sent before in each instead. It sends in steps of a millisecond and says at
 // the end how many it sent in how long.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "loopback_sender.h"
 #include "numbers.h"
 
 namespace {
@@ -55,11 +51,7 @@ int main(int argc, char** argv) {
         else return Usage("an unknown option");
     }
 
-    const int out = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(*port));
-    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    const bench::LoopbackSender sender(static_cast<std::uint16_t>(*port));
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -72,7 +64,7 @@ int main(int argc, char** argv) {
             if ((sent + failed) % 1024 == 0 && Clock::now() >= until) break;  // a rate faster than this system sends ends on time too
             const std::string line = new_tokens ? std::to_string(100000 + sent + failed) + "=1\n"
                                                 : "73=" + std::to_string(1200.0 + static_cast<double>(sent % 5000) / 10.0) + " 2=64000 335=2 24=bcd:0x1130\n";
-            if (::sendto(out, line.data(), line.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) == static_cast<ssize_t>(line.size()))
+            if (sender.Send(line))
                 ++sent;
             else
                 ++failed;
@@ -81,6 +73,5 @@ int main(int argc, char** argv) {
     }
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("sent %llu datagrams in %.2f s (%.0f a second), %llu not sent\n", sent, took, static_cast<double>(sent) / took, failed);
-    ::close(out);
     return 0;
 }

@@ -86,7 +86,7 @@ void PixmanPanel::AddLayers(Gauge& gauge, const host::GaugePlacement& placement,
                 if (reach.Empty()) break;
                 // pixman maps each target pixel centre back into the picture, as the host does: u = o + R(-turn) (d - p).
                 pixman_image_t* image = Converted(picture, step.keyed);
-                const double own_direction = std::atan2(step.tip_y - step.pivot_y, step.tip_x - step.pivot_x);
+                const double own_direction = host::PointDirection(pose.picture_pivot, pose.tip);
                 const double turn = step.direction - own_direction, c = std::cos(turn), s = std::sin(turn);
                 const double ox = step.pivot_x + 0.5, oy = step.pivot_y + 0.5, px = step.x + 0.5, py = step.y + 0.5;
                 pixman_transform_t transform = {{{Fixed(c), Fixed(s), Fixed(ox - c * px - s * py)},

@@ -170,8 +170,6 @@ private:
     std::map<std::string, bool> medians_;
 };
 
-const char* const kDrawnModules[] = {"Gear", "kivo-set", "Qarv.Lumo.Lights", "Qarv.Lumo.Ralt"};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +183,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((name + "/floor").c_str(), MemoryFloor, &choice)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((name + "/pixman").c_str(), PixmanFrame, &choice)->Unit(benchmark::kMicrosecond);
     }
-    for (const char* module : kDrawnModules) {
+    for (const bench::BenchModule& drawn : bench::kModules) {
+        const char* module = drawn.module;
         benchmark::RegisterBenchmark((std::string("draw/") + module + "/anew").c_str(), DrawGaugeAnew, module)->Unit(benchmark::kNanosecond);
         benchmark::RegisterBenchmark((std::string("draw/") + module + "/unchanged").c_str(), DrawGaugeUnchanged, module)->Unit(benchmark::kNanosecond);
     }

@@ -6,36 +6,30 @@
 namespace host {
 namespace {
 
-// The part of a source of `width` x `height` placed at (left, top) that lies on the target.
-struct Clip {
-    int first_x, first_y, last_x, last_y;  // source columns and rows, end exclusive
-    bool Empty() const { return first_x >= last_x || first_y >= last_y; }
-};
+void CopyRows(Canvas& target, const Rgb* source, int width, int height, int left, int top) {
+    const PixelBox clip = PartOnTarget(target, width, height, left, top);
+    if (clip.Empty()) return;
+    const std::size_t bytes = static_cast<std::size_t>(clip.Width()) * sizeof(Rgb);
+    // Whole rows of both: one block.
+    if (clip.left == 0 && clip.right == width && left == 0 && width == target.width) {
+        std::memcpy(target.Row(top + clip.top), source + static_cast<std::size_t>(clip.top) * static_cast<std::size_t>(width),
+                    bytes * static_cast<std::size_t>(clip.Height()));
+        return;
+    }
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        const Rgb* from = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + clip.left;
+        std::memcpy(target.Row(top + y) + (left + clip.left), from, bytes);
+    }
+}
 
-Clip ClipTo(const Canvas& target, int width, int height, int left, int top) {
+}  // namespace
+
+PixelBox PartOnTarget(const Canvas& target, int width, int height, int left, int top) {
     // In 64 bits: a position far off the canvas must not wrap round.
     const auto clamp = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
     return {clamp(-static_cast<long long>(left), width), clamp(-static_cast<long long>(top), height),
             clamp(static_cast<long long>(target.width) - left, width), clamp(static_cast<long long>(target.height) - top, height)};
 }
-
-void CopyRows(Canvas& target, const Rgb* source, int source_width, int width, int height, int left, int top) {
-    const Clip clip = ClipTo(target, width, height, left, top);
-    if (clip.Empty()) return;
-    const std::size_t bytes = static_cast<std::size_t>(clip.last_x - clip.first_x) * sizeof(Rgb);
-    // Whole rows of both: one block.
-    if (clip.first_x == 0 && clip.last_x == source_width && left == 0 && source_width == target.width) {
-        std::memcpy(target.Row(top + clip.first_y), source + static_cast<std::size_t>(clip.first_y) * static_cast<std::size_t>(source_width),
-                    bytes * static_cast<std::size_t>(clip.last_y - clip.first_y));
-        return;
-    }
-    for (int y = clip.first_y; y < clip.last_y; ++y) {
-        const Rgb* from = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(source_width) + clip.first_x;
-        std::memcpy(target.Row(top + y) + (left + clip.first_x), from, bytes);
-    }
-}
-
-}  // namespace
 
 void FillCanvas(Canvas& target, Rgb colour) {
     const unsigned char byte = static_cast<unsigned char>(colour);
@@ -45,38 +39,38 @@ void FillCanvas(Canvas& target, Rgb colour) {
 
 void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top) {
     if (!(picture.plain && picture.plain_colour == 0))
-        return CopyRows(target, picture.pixels.data(), picture.width, picture.width, picture.height, left, top);
+        return CopyRows(target, picture.pixels.data(), picture.width, picture.height, left, top);
     // A plain black picture (most backgrounds) needs no reading: memset writes
     // faster than a copy moves.
-    const Clip clip = ClipTo(target, picture.width, picture.height, left, top);
+    const PixelBox clip = PartOnTarget(target, picture.width, picture.height, left, top);
     if (clip.Empty()) return;
-    const std::size_t bytes = static_cast<std::size_t>(clip.last_x - clip.first_x) * sizeof(Rgb);
-    if (clip.last_x - clip.first_x == target.width) {
-        std::memset(target.Row(top + clip.first_y), 0, bytes * static_cast<std::size_t>(clip.last_y - clip.first_y));
+    const std::size_t bytes = static_cast<std::size_t>(clip.Width()) * sizeof(Rgb);
+    if (clip.Width() == target.width) {
+        std::memset(target.Row(top + clip.top), 0, bytes * static_cast<std::size_t>(clip.Height()));
         return;
     }
-    for (int y = clip.first_y; y < clip.last_y; ++y) std::memset(target.Row(top + y) + (left + clip.first_x), 0, bytes);
+    for (int y = clip.top; y < clip.bottom; ++y) std::memset(target.Row(top + y) + (left + clip.left), 0, bytes);
 }
 
 void BlitKeyed(Canvas& target, const Bitmap& picture, int left, int top) {
-    const Clip clip = ClipTo(target, picture.width, picture.height, left, top);
+    const PixelBox clip = PartOnTarget(target, picture.width, picture.height, left, top);
     if (clip.Empty()) return;
-    if (picture.solid) return CopyRows(target, picture.pixels.data(), picture.width, picture.width, picture.height, left, top);
+    if (picture.solid) return CopyRows(target, picture.pixels.data(), picture.width, picture.height, left, top);
     if (!picture.HasRuns()) {
-        for (int y = clip.first_y; y < clip.last_y; ++y) {
+        for (int y = clip.top; y < clip.bottom; ++y) {
             Rgb* to = target.Row(top + y);
             const Rgb* from = picture.Row(y);
-            for (int x = clip.first_x; x < clip.last_x; ++x)
+            for (int x = clip.left; x < clip.right; ++x)
                 if (from[x] != 0) to[left + x] = from[x];
         }
         return;
     }
     // Only the rows that have runs; the index is read through locals, which
     // the stores into the canvas cannot be taken to change.
-    const int first_y = std::max(clip.first_y, picture.first_drawn_row), end_y = std::min(clip.last_y, picture.end_drawn_row);
+    const int first_y = std::max(clip.top, picture.first_drawn_row), end_y = std::min(clip.bottom, picture.end_drawn_row);
     const PixelRun* const runs = picture.runs.data();
     const std::uint32_t* const starts = picture.row_starts.data();
-    const bool unclipped = clip.first_x == 0 && clip.last_x == picture.width;
+    const bool unclipped = clip.left == 0 && clip.right == picture.width;
     for (int y = first_y; y < end_y; ++y) {
         Rgb* to = target.Row(top + y);
         const Rgb* from = picture.Row(y);
@@ -86,28 +80,25 @@ void BlitKeyed(Canvas& target, const Bitmap& picture, int left, int top) {
                 CopyRun(to + (left + run.x), from + run.x, run.length);
                 continue;
             }
-            const int start = std::max(run.x, clip.first_x);
-            const int stop = std::min(run.x + run.length, clip.last_x);
+            const int start = std::max(run.x, clip.left);
+            const int stop = std::min(run.x + run.length, clip.right);
             if (start < stop) CopyRun(to + (left + start), from + start, stop - start);
         }
     }
 }
 
 void CopyCanvas(Canvas& target, const Canvas& source, int left, int top) {
-    CopyRows(target, source.pixels.data(), source.width, source.width, source.height, left, top);
+    CopyRows(target, source.pixels.data(), source.width, source.height, left, top);
 }
 
 void CopyUnclear(Canvas& target, const Canvas& source, int left, int top) { CopyUnclear(target, source, left, top, {0, 0, source.width, source.height}); }
 
 void CopyUnclear(Canvas& target, const Canvas& source, int left, int top, PixelBox part) {
-    const Clip clip = ClipTo(target, source.width, source.height, left, top);
-    part = Intersection(part, {clip.first_x, clip.first_y, clip.last_x, clip.last_y});
+    part = Intersection(part, PartOnTarget(target, source.width, source.height, left, top));
     if (part.Empty()) return;
     for (int y = part.top; y < part.bottom; ++y) {
-        Rgb* to = target.Row(top + y) + left;
-        const Rgb* from = source.Row(y);
-        // A select rather than a branch: the compiler does four pixels at once.
-        for (int x = part.left; x < part.right; ++x) to[x] = IsClear(from[x]) ? to[x] : from[x];
+        Rgb* to = target.Row(top + y) + (left + part.left);
+        UnclearOver(source.Row(y) + part.left, to, to, part.Width());
     }
 }
 

@@ -26,6 +26,10 @@ inline void CopyRun(Rgb* to, const Rgb* from, int count) {
     __builtin_memcpy(to + count - 4, from + count - 4, 16);
 }
 
+// The part of a picture of `width` x `height` with its top-left corner at
+// (left, top) that lies on the target, in the picture's own coordinates.
+PixelBox PartOnTarget(const Canvas& target, int width, int height, int left, int top);
+
 // Every pixel of the canvas `colour`: as fast as memory is set when its four bytes are alike (black, kClear).
 void FillCanvas(Canvas& target, Rgb colour);
 
@@ -43,7 +47,8 @@ void CopyCanvas(Canvas& target, const Canvas& source, int left, int top);
 void CopyUnclear(Canvas& target, const Canvas& source, int left, int top);
 // The same for the part `part` of the source (its own coordinates) alone.
 void CopyUnclear(Canvas& target, const Canvas& source, int left, int top, PixelBox part);
-// `count` pixels of a row: each of `picture` that is not clear, else the one of `below`, into `out`.
+// `count` pixels of a row: each of `picture` that is not clear, else the one of `below`, into `out`;
+// `below` and `out` may be the same.
 void UnclearOver(const Rgb* picture, const Rgb* below, Rgb* out, int count);
 
 }  // namespace host

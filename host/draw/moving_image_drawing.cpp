@@ -19,11 +19,8 @@ int StripOffset(int strip_height, int window_height, double value, double min_va
 
 void DrawMovingImage(Canvas& target, const Bitmap& strip, const Bitmap& mask, gauge::PixelPoint window, int offset, bool black_transparent) {
     const long long left = window.x, top = window.y;
-    const int columns = std::min(strip.width, mask.width);
-    const int first_x = static_cast<int>(std::clamp<long long>(-left, 0, columns));
-    const int end_x = static_cast<int>(std::clamp<long long>(target.width - left, 0, columns));
-    const int first_y = static_cast<int>(std::clamp<long long>(-top, 0, mask.height));
-    const int end_y = static_cast<int>(std::clamp<long long>(target.height - top, 0, mask.height));
+    const PixelBox shown = PartOnTarget(target, std::min(strip.width, mask.width), mask.height, window.x, window.y);
+    const int first_x = shown.left, end_x = shown.right, first_y = shown.top, end_y = shown.bottom;
     if (first_x >= end_x) return;
     // Read through locals: the stores into the canvas are of the same type as
     // the sizes and the run index, so the compiler would read those again

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "blit.h"
+
 namespace host {
 namespace {
 
@@ -288,11 +290,7 @@ double ScaledPicture::Cover(int x, int y) const {
 }
 
 void ScaledPicture::LayOver(Canvas& target, int left, int top, PixelBox box) const {
-    box = Intersection(box, {0, 0, Width(), Height()});
-    // In 64 bits: a picture far off the target must not wrap round.
-    const auto clamp = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
-    box = Intersection(box, {clamp(-static_cast<long long>(left), Width()), clamp(-static_cast<long long>(top), Height()),
-                             clamp(static_cast<long long>(target.width) - left, Width()), clamp(static_cast<long long>(target.height) - top, Height())});
+    box = Intersection(box, PartOnTarget(target, Width(), Height(), left, top));
     if (box.Empty()) return;
     for (int y = box.top; y < box.bottom; ++y) {
         Rgb* row = target.Row(top + y) + (left + box.left);

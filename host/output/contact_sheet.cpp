@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "blit.h"
 #include "text.h"
 
 namespace host {
@@ -28,8 +29,7 @@ Canvas MakeContactSheet(const std::vector<Moment>& moments, int columns) {
         const Moment& moment = moments[i];
         const int left = kMargin + static_cast<int>(i % static_cast<std::size_t>(columns)) * (cell_width + kMargin);
         const int top = kMargin + static_cast<int>(i / static_cast<std::size_t>(columns)) * (cell_height + kMargin);
-        for (int y = 0; y < moment.picture.height; ++y)
-            for (int x = 0; x < moment.picture.width; ++x) sheet.At(left + x, top + y) = moment.picture.At(x, y);
+        CopyCanvas(sheet, moment.picture, left, top);
         DrawText(sheet, left, top + picture_height + 4, moment.caption, kCaption);
     }
     return sheet;

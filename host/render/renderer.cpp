@@ -70,37 +70,59 @@ bool LeftOut(const ElementRecord& record, const PanelConditions& conditions) {
     return (record.element->image_flags & gauge::kImageHidden) != 0 || ActiveFailure(record.failures, conditions) == FailureAction::kUndrawn;
 }
 
-// Fills the first steps of `steps`, which has room for one per element; returns how many.
-std::size_t Plan(const GaugePlacement& placement, const PanelConditions& conditions, DrawList& drawn, std::vector<DrawStep>& steps) {
-    std::size_t count = 0;
+// The step an element draws as things stand, written into `step` field by
+// field; false, and `step` untouched, for one that draws nothing (an icon
+// showing none). The picture is the day's.
+bool FillStep(DrawStep& step, const ElementRecord& record) {
+    const gauge::ElementHeader& element = *record.element;
+    switch (element.kind) {
+        case gauge::kStaticImage: SetPicture(step, record, record.pictures.front()); break;
+        case gauge::kIcon: {
+            const auto& icon = *reinterpret_cast<const gauge::IconElement*>(&element);
+            const auto index = IconPictureIndex(icon.mode, record.pictures.size(), record.value);
+            if (!index) return false;
+            SetPicture(step, record, record.pictures[*index]);
+            break;
+        }
+        case gauge::kNeedle: SetNeedle(step, record); break;
+        case gauge::kMovingImage: SetMovingImage(step, record); break;
+        default: return false;
+    }
+    step.keyed = (element.image_flags & kImageBlackTransparent) != 0;
+    return true;
+}
+
+// Calls `visit(index, record)` for each element in array order but those left
+// out, each together with everything below it.
+template <typename Visit>
+void ForEachShown(const GaugePlacement& placement, const PanelConditions& conditions, Visit&& visit) {
     int left_out_below = -1;  // depth of the element whose subtree is being skipped
-    for (const ElementRecord& record : placement.elements) {
+    for (std::size_t i = 0; i < placement.elements.size(); ++i) {
+        const ElementRecord& record = placement.elements[i];
         if (left_out_below >= 0 && record.depth > left_out_below) continue;
         left_out_below = -1;
         if (LeftOut(record, conditions)) {
             left_out_below = record.depth;
             continue;
         }
-        const gauge::ElementHeader& element = *record.element;
-        const std::size_t before = count;
-        switch (element.kind) {
-            case gauge::kStaticImage: SetPicture(steps[count++], record, record.pictures.front()); break;
-            case gauge::kIcon: {
-                const auto& icon = *reinterpret_cast<const gauge::IconElement*>(&element);
-                if (const auto index = IconPictureIndex(icon.mode, record.pictures.size(), record.value))
-                    SetPicture(steps[count++], record, record.pictures[*index]);
-                break;
-            }
-            case gauge::kNeedle: SetNeedle(steps[count++], record); break;
-            case gauge::kMovingImage: SetMovingImage(steps[count++], record); break;
-            default: break;
-        }
-        if (count == before) continue;
-        DrawStep& step = steps[before];
-        step.keyed = (element.image_flags & kImageBlackTransparent) != 0;
-        if (conditions.night && (element.image_flags & kImageLit) == 0) step.picture = NightPictureOf(drawn, step.picture);
+        visit(i, record);
     }
+}
+
+// Fills the first steps of `steps`, which has room for one per element; returns how many.
+std::size_t Plan(const GaugePlacement& placement, const PanelConditions& conditions, DrawList& drawn, std::vector<DrawStep>& steps) {
+    std::size_t count = 0;
+    ForEachShown(placement, conditions, [&](std::size_t, const ElementRecord& record) {
+        DrawStep& step = steps[count];
+        if (!FillStep(step, record)) return;
+        ++count;
+        if (conditions.night && (record.element->image_flags & kImageLit) == 0) step.picture = NightPictureOf(drawn, step.picture);
+    });
     return count;
+}
+
+NeedlePose PoseOf(const DrawStep& step) {
+    return {.pivot = {step.x, step.y}, .picture_pivot = {step.pivot_x, step.pivot_y}, .tip = {step.tip_x, step.tip_y}, .direction = step.direction};
 }
 
 void Carry(Canvas& canvas, const DrawStep& step) {
@@ -110,9 +132,7 @@ void Carry(Canvas& canvas, const DrawStep& step) {
             else BlitOpaque(canvas, *step.picture, step.x, step.y);
             break;
         case DrawKind::kNeedle:
-            DrawNeedle(canvas, *step.picture,
-                       {.pivot = {step.x, step.y}, .picture_pivot = {step.pivot_x, step.pivot_y}, .tip = {step.tip_x, step.tip_y}, .direction = step.direction},
-                       step.keyed);
+            DrawNeedle(canvas, *step.picture, PoseOf(step), step.keyed);
             break;
         case DrawKind::kMovingImage: DrawMovingImage(canvas, *step.picture, *step.mask, {step.x, step.y}, step.offset, step.keyed); break;
     }
@@ -208,9 +228,7 @@ PixelBox StepReach(const DrawStep& step, gauge::PixelSize canvas) {
     switch (step.kind) {
         case DrawKind::kPicture: return Intersection({step.x, step.y, step.x + step.picture->width, step.y + step.picture->height}, whole);
         case DrawKind::kNeedle:
-            return NeedleReach(canvas, *step.picture,
-                               {.pivot = {step.x, step.y}, .picture_pivot = {step.pivot_x, step.pivot_y}, .tip = {step.tip_x, step.tip_y}, .direction = step.direction},
-                               step.keyed);
+            return NeedleReach(canvas, *step.picture, PoseOf(step), step.keyed);
         case DrawKind::kMovingImage:
             return Intersection({step.x, step.y, step.x + std::min(step.picture->width, step.mask->width), step.y + step.mask->height}, whole);
     }
@@ -271,32 +289,10 @@ bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions) {
 
 std::vector<std::optional<DrawStep>> ElementSteps(const GaugePlacement& placement, const PanelConditions& conditions) {
     std::vector<std::optional<DrawStep>> steps(placement.elements.size());
-    int left_out_below = -1;  // as Plan walks the tree
-    for (std::size_t i = 0; i < placement.elements.size(); ++i) {
-        const ElementRecord& record = placement.elements[i];
-        if (left_out_below >= 0 && record.depth > left_out_below) continue;
-        left_out_below = -1;
-        if (LeftOut(record, conditions)) {
-            left_out_below = record.depth;
-            continue;
-        }
+    ForEachShown(placement, conditions, [&](std::size_t index, const ElementRecord& record) {
         DrawStep step;
-        switch (record.element->kind) {
-            case gauge::kStaticImage: SetPicture(step, record, record.pictures.front()); break;
-            case gauge::kIcon: {
-                const auto& icon = *reinterpret_cast<const gauge::IconElement*>(record.element);
-                const auto index = IconPictureIndex(icon.mode, record.pictures.size(), record.value);
-                if (!index) continue;
-                SetPicture(step, record, record.pictures[*index]);
-                break;
-            }
-            case gauge::kNeedle: SetNeedle(step, record); break;
-            case gauge::kMovingImage: SetMovingImage(step, record); break;
-            default: continue;
-        }
-        step.keyed = (record.element->image_flags & kImageBlackTransparent) != 0;
-        steps[i] = step;
-    }
+        if (FillStep(step, record)) steps[index] = step;
+    });
     return steps;
 }
 

@@ -181,7 +181,17 @@ TEST(DrawNeedle, KeepsToTheCanvasAndThePictureWhereverItIs) {
             const bool near = std::abs(static_cast<long long>(pivot.x)) < 100 && std::abs(static_cast<long long>(pivot.y)) < 100;
             if (!near) {
                 EXPECT_EQ(count, 0) << pivot.x << ", " << pivot.y;
+                continue;
             }
+            // Near the canvas, what shows is that part of the needle drawn on a canvas large enough for all of it.
+            constexpr int kRoom = 100;
+            host::Canvas whole(10 + 2 * kRoom, 10 + 2 * kRoom);
+            host::DrawNeedle(whole, bar,
+                             {.pivot = {pivot.x + kRoom, pivot.y + kRoom}, .picture_pivot = {0, 4}, .tip = {39, 4}, .direction = degrees * kDegree});
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x)
+                    ASSERT_EQ(canvas.At(x, y), whole.At(x + kRoom, y + kRoom))
+                        << pivot.x << ", " << pivot.y << ", " << degrees << " degrees, at (" << x << ", " << y << ")";
         }
     // Pivots outside the picture, or a tip on the pivot, still turn and draw without a bad read.
     host::Canvas canvas(20, 20);

@@ -87,6 +87,15 @@ protected:
         recorder.Write(file_);
         return ReadGif(file_);
     }
+    // A plain first frame, then one with the pixels at (3, 4) and (20, 25) changed; returns the second.
+    static host::Canvas AddTwoPixelsChanging(host::GifRecorder& recorder) {
+        host::Canvas frame(40, 30, 0x102030);
+        recorder.Add(frame, 5);
+        frame.At(3, 4) = 0xFF0000;
+        frame.At(20, 25) = 0x00FF00;
+        recorder.Add(frame, 5);
+        return frame;
+    }
 
     testing_support::ScratchFolder folder_{"gif-test"};
     std::filesystem::path file_ = folder_ / "recording.gif";
@@ -94,11 +103,7 @@ protected:
 
 TEST_F(Gif, FramesReadBackExactlyAndAStillFrameLengthensTheOneBefore) {
     host::GifRecorder recorder;
-    host::Canvas frame(40, 30, 0x102030);
-    recorder.Add(frame, 5);
-    frame.At(3, 4) = 0xFF0000;
-    frame.At(20, 25) = 0x00FF00;
-    recorder.Add(frame, 5);
+    host::Canvas frame = AddTwoPixelsChanging(recorder);
     recorder.Add(frame, 5);  // nothing moved
     for (int x = 0; x < 40; ++x) frame.At(x, 10) = 0xFFFFFF;
     recorder.Add(frame, 7);
@@ -115,11 +120,7 @@ TEST_F(Gif, FramesReadBackExactlyAndAStillFrameLengthensTheOneBefore) {
 
 TEST_F(Gif, EachFrameIsTheRectangleThatChangedWithItsUnchangedPixelsTransparent) {
     host::GifRecorder recorder;
-    host::Canvas frame(40, 30, 0x102030);
-    recorder.Add(frame, 5);
-    frame.At(3, 4) = 0xFF0000;
-    frame.At(20, 25) = 0x00FF00;
-    recorder.Add(frame, 5);
+    const host::Canvas frame = AddTwoPixelsChanging(recorder);
     const Decoded decoded = WriteAndRead(recorder);
     ASSERT_EQ(decoded.images.size(), 2u);
     const DecodedImage& first = decoded.images[0];
