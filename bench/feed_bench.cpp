@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "live_feed.h"
-#include "loopback_sender.h"
+#include "feed_sender.h"
 #include "variable_store.h"
 #include "virtual_clock.h"
 
@@ -44,7 +44,7 @@ void DrainAFrame(benchmark::State& state, Lines kind) {
     feed.on_malformed = [&](const std::string& report) {
         if (++complaints <= 5 || complaints % 100 == 0) benchmark::DoNotOptimize(report.data());
     };
-    const bench::LoopbackSender sender(feed.Port());
+    const host::FeedSender sender(feed.Port());
     std::vector<std::string> lines;
     for (std::uint64_t i = 0; i < per_frame * 4; ++i) lines.push_back(Line(kind, i));
     std::uint64_t sent = 0;

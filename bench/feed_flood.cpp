@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "loopback_sender.h"
+#include "feed_sender.h"
 #include "numbers.h"
 
 namespace {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         else return Usage("an unknown option");
     }
 
-    const bench::LoopbackSender sender(static_cast<std::uint16_t>(*port));
+    const host::FeedSender sender(static_cast<std::uint16_t>(*port));
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();

@@ -1,5 +1,6 @@
 // Datagrams to a port on this machine's loopback, as a bridge on the same
-// machine sends its lines to the viewer's live feed.
+// machine sends its lines to the viewer's live feed: what the feed's tests and
+// its flood tool send with.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,18 +11,18 @@
 #include <cstdint>
 #include <string_view>
 
-namespace bench {
+namespace host {
 
-class LoopbackSender {
+class FeedSender {
 public:
-    explicit LoopbackSender(std::uint16_t port) : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+    explicit FeedSender(std::uint16_t port) : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
         to_.sin_family = AF_INET;
         to_.sin_port = htons(port);
         inet_pton(AF_INET, "127.0.0.1", &to_.sin_addr);
     }
-    ~LoopbackSender() { ::close(socket_); }
-    LoopbackSender(const LoopbackSender&) = delete;
-    LoopbackSender& operator=(const LoopbackSender&) = delete;
+    ~FeedSender() { ::close(socket_); }
+    FeedSender(const FeedSender&) = delete;
+    FeedSender& operator=(const FeedSender&) = delete;
 
     // Whether the whole datagram went out.
     bool Send(std::string_view text) const {
@@ -33,4 +34,4 @@ private:
     sockaddr_in to_{};
 };
 
-}  // namespace bench
+}  // namespace host
