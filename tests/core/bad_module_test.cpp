@@ -89,8 +89,8 @@ TEST(BadModules, ACallbackMovedOutOfTheModulesCodeSinceInstallIsRefusedUncalled)
     const auto needle = std::ranges::find_if(ralt.elements, [](const host::ElementRecord& record) { return record.element->kind == gauge::kNeedle; });
     ASSERT_NE(needle, ralt.elements.end());
     auto& record = reinterpret_cast<gauge::NeedleElement&>(*needle->element);
-    ASSERT_NE(record.value_callback, nullptr);
-    const gauge::ValueCallback value = record.value_callback;
+    const gauge::ValueCallback value = record.value_callback;  // a copy: the records are packed to 4 bytes
+    ASSERT_NE(value, nullptr);
     record.value_callback = reinterpret_cast<gauge::ValueCallback>(const_cast<int*>(&outside_any_module));
     try {
         panel.RunFrame();
