@@ -97,6 +97,4 @@ void CheckElementTree(CheckContext& context, const GaugeRead& gauge);
 void CheckMouseList(CheckContext& context, const GaugeRead& gauge);
 void CheckBitmaps(CheckContext& context);
 
-using host::Hex;
-
 }  // namespace host::check

@@ -1,6 +1,7 @@
 // The element tree: the reader's rules for every record, and the pictures
 // each element draws with, which only `check` reads ahead of drawing.
 #include "check_context.h"
+#include "element_tree.h"
 
 namespace host::check {
 namespace {
@@ -27,10 +28,9 @@ private:
 
     void Icon(const ElementView& icon, const std::string& path) {
         if (icon.picture_count < 1 || icon.picture_count > kMaxIconPictures) return;  // the reader says so
-        // Modes other than 0 show the first picture alone; their gauges switch by hidden flags.
-        const std::uint32_t shown = icon.mode == 0 ? icon.picture_count : 1;
-        for (std::uint32_t i = 0; i < shown; ++i) {
-            const std::uint32_t id = icon.bitmap_id + 3 * i;
+        const std::vector<std::uint32_t> ids = PictureIds(gauge::kIcon, icon.bitmap_id, icon.mode, icon.picture_count);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const std::uint32_t id = ids[i];
             if (!context_.UseBitmap(id, path).present)
                 context_.Fault("icon-pictures", path,
                                "picture " + std::to_string(i + 1) + " of " + std::to_string(icon.picture_count) + ", bitmap " + Hex(id) +
@@ -39,7 +39,8 @@ private:
     }
 
     void MovingImage(const ElementView& image, const std::string& path) {
-        const std::uint32_t strip_id = image.bitmap_id, mask_id = strip_id + 3;
+        const std::vector<std::uint32_t> ids = PictureIds(gauge::kMovingImage, image.bitmap_id, 0, 0);
+        const std::uint32_t strip_id = ids[0], mask_id = ids[1];
         const Picture& strip = context_.UseBitmap(strip_id, path);
         const Picture& mask = context_.UseBitmap(mask_id, path);
         if (!strip.present) context_.Fault("bitmap-present", path + ".bitmap_id", "the strip, bitmap " + Hex(strip_id) + ", is not a bitmap resource of the module");

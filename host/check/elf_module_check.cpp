@@ -47,10 +47,7 @@ void CheckModuleHere(const std::filesystem::path& path, const CheckSink& sink, C
     try {
         library = ModuleLibrary::Open(path);
     } catch (const HostError& error) {
-        // The finding names the file already; the loader's message begins with its path.
-        std::string what = error.what();
-        if (const std::string path_named = path.string() + ": "; what.rfind(path_named, 0) == 0) what.erase(0, path_named.size());
-        sink.finding({"module-loads", file, what});
+        sink.finding({"module-loads", file, WithoutPath(path, error.what())});
         return;
     }
     const auto* linkage = static_cast<const gauge::ModuleLinkage*>(library->Symbol("Linkage"));

@@ -17,9 +17,7 @@ CheckReport CheckWindowsModuleFile(const std::filesystem::path& path) {
     try {
         bytes = pe::ReadFileBytes(path.string(), kMaxModuleFileBytes);
     } catch (const pe::PeError& error) {
-        std::string what = error.what();
-        if (const std::string named = path.string() + ": "; what.rfind(named, 0) == 0) what.erase(0, named.size());
-        report.findings.push_back({"pe-module", report.file_name, what});
+        report.findings.push_back({"pe-module", report.file_name, WithoutPath(path, error.what())});
         return report;
     }
     CheckWindowsModule(report.file_name, std::move(bytes), sink, report.counts);
@@ -34,6 +32,11 @@ bool IsWindowsModuleFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     char opening[2] = {};
     return in.read(opening, 2) && opening[0] == 'M' && opening[1] == 'Z';
+}
+
+std::string WithoutPath(const std::filesystem::path& path, std::string message) {
+    if (const std::string named = path.string() + ": "; message.starts_with(named)) message.erase(0, named.size());
+    return message;
 }
 
 int CheckReport::Faults() const {
@@ -78,9 +81,7 @@ CheckReport CheckModule(const std::filesystem::path& path, std::chrono::millisec
         VetModuleFile(path);  // refuses every file that is no Windows module, by what it is
         report.findings.push_back({"module-loads", report.file_name, "is not a Windows module: no MZ header"});
     } catch (const HostError& error) {
-        std::string what = error.what();
-        if (const std::string named = path.string() + ": "; what.rfind(named, 0) == 0) what.erase(0, named.size());
-        report.findings.push_back({"module-loads", report.file_name, what});
+        report.findings.push_back({"module-loads", report.file_name, WithoutPath(path, error.what())});
     }
     return report;
 #else

@@ -40,6 +40,9 @@ CheckReport CheckModule(const std::filesystem::path& path, std::chrono::millisec
 // Whether the file begins as a Windows module (MZ) does.
 bool IsWindowsModuleFile(const std::filesystem::path& path);
 
+// A loader's or reader's message without the path it opens with: a finding names its file already.
+std::string WithoutPath(const std::filesystem::path& path, std::string message);
+
 // A Windows module file's bytes, read as data; `file_name` begins every finding.
 void CheckWindowsModule(const std::string& file_name, std::vector<unsigned char> bytes, const CheckSink& sink, CheckCounts& counts);
 

@@ -95,7 +95,7 @@ private:
         int gauges = 0;
         if (const auto head = Pe32Layout().Linkage(source_, linkage))
             for (; gauges < kMaxGauges; ++gauges) {
-                const auto header = Pe32Layout().Pointer(source_, head->gauges + 4 * static_cast<RecordAddress>(gauges));
+                const auto header = Pe32Layout().Pointer(source_, head->gauges + Pe32Layout().PointerSize() * static_cast<RecordAddress>(gauges));
                 if (!header || *header == 0) break;
             }
         PeMouseListSearch search(source_, Pe32Layout(), gauges);

@@ -11,6 +11,18 @@
 
 namespace host {
 
+namespace {
+
+// The host read the module's records at install, but the module owns them: a
+// routine in one is checked again before it is called, and one changed since
+// to lie outside the module's code is this fault, "GAUGE: FIELD: is ADDRESS, ...".
+bool InModuleCode(const GaugePlacement& placement, const void* routine) { return placement.module->Memory().InCode(AddressOf(routine)); }
+std::string OutsideCode(const GaugePlacement& placement, const std::string& field, const void* routine) {
+    return placement.module->HeaderRead(placement.header).label + ": " + field + ": is " + AddressText(AddressOf(routine)) + ", outside the module's code";
+}
+
+}  // namespace
+
 PanelHost* PanelHost::current_ = nullptr;
 
 PanelHost::PanelHost(GaugePlotter plot) : plot_(plot) {
@@ -227,11 +239,9 @@ ClickResult PanelHost::Click(int panel_x, int panel_y, std::optional<int> window
     gauge::MouseRect& rect = *result.area->rect;
     if (rect.callback == nullptr || (rect.mouse_flags & gauge::kLeftButtonDown) == 0) return result;
     GaugePlacement& placement = *result.placement;
-    // Read at install, but the module owns the record: a callback changed since is checked again.
-    if (!placement.module->Memory().InCode(AddressOf(reinterpret_cast<const void*>(rect.callback))))
-        throw HostError(placement.module->FileName() + ": " + placement.module->HeaderRead(placement.header).label + ": mouse list[" +
-                        std::to_string(result.area->record) + "].callback: is " + AddressText(AddressOf(reinterpret_cast<const void*>(rect.callback))) +
-                        ", outside the module's code");
+    if (const auto* callback = reinterpret_cast<const void*>(rect.callback); !InModuleCode(placement, callback))
+        throw HostError(placement.module->FileName() + ": " +
+                        OutsideCode(placement, "mouse list[" + std::to_string(result.area->record) + "].callback", callback));
     gauge::ClickPoint point{result.point.x, result.point.y};
     const std::string where = "area " + std::to_string(result.area->record) + ", a left-button press at gauge point (" + std::to_string(point.x) + ", " +
                               std::to_string(point.y) + ")";
@@ -300,10 +310,8 @@ void PanelHost::ElementListUpdate(gauge::ElementHeader* root) {
             std::memcpy(&var->value, raw.data(), sizeof var->value);
         }
         const gauge::ValueCallback callback = ElementValueCallback(*record.element);
-        if (callback != nullptr && !placement->module->Memory().InCode(AddressOf(reinterpret_cast<const void*>(callback)))) {
-            // Read at install, but the module owns the record: a callback changed since is checked again.
-            RecordFault(placement->module->HeaderRead(placement->header).label + ": " + record.path + ".value_callback: is " +
-                        AddressText(AddressOf(reinterpret_cast<const void*>(callback))) + ", outside the module's code");
+        if (callback != nullptr && !InModuleCode(*placement, reinterpret_cast<const void*>(callback))) {
+            RecordFault(OutsideCode(*placement, record.path + ".value_callback", reinterpret_cast<const void*>(callback)));
             return;
         }
         // A held element's callback still runs: the module may keep results of it for others.

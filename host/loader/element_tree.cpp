@@ -43,21 +43,25 @@ std::vector<ElementRecord> WalkElementTree(gauge::ElementHeader* root) {
     return ElementRecords(reader.ReadElementTree(gauge));
 }
 
-std::vector<std::uint32_t> PictureIds(const gauge::ElementHeader& element) {
-    const std::uint32_t id = element.bitmap_id;
-    switch (element.kind) {
+std::vector<std::uint32_t> PictureIds(std::uint32_t kind, std::uint32_t bitmap_id, std::uint32_t icon_mode, std::uint32_t icon_pictures) {
+    switch (kind) {
         case gauge::kIcon: {
-            const auto& icon = reinterpret_cast<const gauge::IconElement&>(element);
             // Modes 1 and 2 always show their first picture; their gauges switch by hidden flags.
-            if (icon.mode != 0) return {id};
+            if (icon_mode != 0) return {bitmap_id};
             std::vector<std::uint32_t> ids;
-            const std::uint32_t count = icon.picture_count == 0 ? 1 : icon.picture_count;
-            for (std::uint32_t i = 0; i < count && i < kMaxIconPictures; ++i) ids.push_back(id + 3 * i);
+            const std::uint32_t count = icon_pictures == 0 ? 1 : icon_pictures;
+            for (std::uint32_t i = 0; i < count && i < kMaxIconPictures; ++i) ids.push_back(bitmap_id + 3 * i);
             return ids;
         }
-        case gauge::kMovingImage: return {id, id + 3};
-        default: return {id};
+        case gauge::kMovingImage: return {bitmap_id, bitmap_id + 3};
+        default: return {bitmap_id};
     }
+}
+
+std::vector<std::uint32_t> PictureIds(const gauge::ElementHeader& element) {
+    if (element.kind != gauge::kIcon) return PictureIds(element.kind, element.bitmap_id, 0, 0);
+    const auto& icon = reinterpret_cast<const gauge::IconElement&>(element);
+    return PictureIds(element.kind, element.bitmap_id, icon.mode, icon.picture_count);
 }
 
 }  // namespace host

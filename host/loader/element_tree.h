@@ -44,7 +44,12 @@ FaultSink RefuseUnusable();
 
 const char* ElementKindName(std::uint32_t kind);
 
-// The ids of the pictures the host draws an element with, in the order of ElementRecord::pictures.
+// The ids of the pictures the host draws an element with, in the order of
+// ElementRecord::pictures: an icon in mode 0 has one for each of its pictures
+// (1 to kMaxIconPictures of them), each three ids above the one before, in
+// other modes the first alone; a moving image its strip, then its mask three
+// ids above; every other kind its one picture.
+std::vector<std::uint32_t> PictureIds(std::uint32_t kind, std::uint32_t bitmap_id, std::uint32_t icon_mode, std::uint32_t icon_pictures);
 std::vector<std::uint32_t> PictureIds(const gauge::ElementHeader& element);
 
 // The embedded variable and value callback of an element, for the kinds that

@@ -116,12 +116,12 @@ std::string PeFault(Bytes bytes) {
     if (bytes.size() < 0x40) return CutShort(bytes.size(), 0x40);
     const std::uint64_t pe_at = U32(bytes, 0x3C);
     if (pe_at + 24 > bytes.size()) return CutShort(bytes.size(), pe_at + 24);
-    if (U32(bytes, pe_at) != 0x00004550) return "is a DOS program, not a Windows module (no PE header)";
+    if (U32(bytes, pe_at) != pe::kPeSignature) return "is a DOS program, not a Windows module (no PE header)";
     const std::uint64_t machine = U16(bytes, pe_at + 4);
-    const std::string what = machine == 0x14C ? "a 32-bit Windows module" : machine == 0x8664 ? "a 64-bit Windows module" : "a Windows module for machine " + Hex(machine, 4);
+    const std::string what = machine == pe::kMachineI386 ? "a 32-bit Windows module" : machine == pe::kMachineAmd64 ? "a 64-bit Windows module" : "a Windows module for machine " + Hex(machine, 4);
     if (kHostLoadsElf)
         return "is " + what + "; this host runs the Linux build of a module (gauge-host check reads this one as it is). Run it with the Windows host, gauge-host.exe (under Wine: tools/wine/wine-run PREFIX gauge-host.exe run ...)";
-    if (machine != 0x14C) return "is " + what + "; this host loads 32-bit ones";
+    if (machine != pe::kMachineI386) return "is " + what + "; this host loads 32-bit ones";
     try {
         const pe::PeFile file(std::vector<unsigned char>(bytes.begin(), bytes.end()));
         if (!(file.Characteristics() & pe::kCharacteristicDll)) return "is a Windows program, not a library (DLL)";

@@ -11,30 +11,16 @@ MouseAreas::MouseAreas(std::span<const MouseNode> nodes, RecordAddress list, gau
     : list_(reinterpret_cast<gauge::MouseRect*>(static_cast<std::uintptr_t>(list))) {
     std::vector<AreaBounds> open;  // the parent areas enclosing the next record
     for (const MouseNode& node : nodes) {
+        const std::uint32_t kind = node.view.kind;
+        if (kind == gauge::kMouseParentEnd && !open.empty()) open.pop_back();
+        if (kind != gauge::kMouseParentBegin && kind != gauge::kMouseChild) continue;
+        const bool child = kind == gauge::kMouseChild;
         const gauge::MouseBox& box = node.view.box;
-        auto* rect = reinterpret_cast<gauge::MouseRect*>(static_cast<std::uintptr_t>(node.at));
-        switch (node.view.kind) {
-            case gauge::kMouseParentBegin: {
-                AreaBounds bounds{box.x, box.y, box.width, box.height};
-                if (open.empty()) {
-                    if (box.x == 0 && box.y == 0 && box.width == 0 && box.height == 0) bounds = {0, 0, size.width, size.height};
-                } else {
-                    bounds.x += open.back().x;
-                    bounds.y += open.back().y;
-                }
-                areas_.push_back({rect, node.record, static_cast<int>(open.size()), bounds, false});
-                open.push_back(bounds);
-                break;
-            }
-            case gauge::kMouseChild:
-                if (open.empty()) break;
-                areas_.push_back({rect, node.record, static_cast<int>(open.size()), {open.back().x + box.x, open.back().y + box.y, box.width, box.height}, true});
-                break;
-            case gauge::kMouseParentEnd:
-                if (!open.empty()) open.pop_back();
-                break;
-            default: return;
-        }
+        const AreaBounds origin = open.empty() ? AreaBounds{} : open.back();
+        AreaBounds bounds{origin.x + box.x, origin.y + box.y, box.width, box.height};
+        if (!child && open.empty() && box.x == 0 && box.y == 0 && box.width == 0 && box.height == 0) bounds = {0, 0, size.width, size.height};
+        areas_.push_back({reinterpret_cast<gauge::MouseRect*>(static_cast<std::uintptr_t>(node.at)), node.record, static_cast<int>(open.size()), bounds, child});
+        if (!child) open.push_back(bounds);
     }
 }
 

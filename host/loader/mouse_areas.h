@@ -34,8 +34,10 @@ struct MouseArea {
 class MouseAreas {
 public:
     MouseAreas() = default;
-    // From a list the reader has read, with its faults dealt with; the
-    // outermost parent with an all-zero box takes `size`.
+    // From a list the reader has read: the outermost parent with an all-zero
+    // box takes `size`. The host reads a list with no faults it cannot use;
+    // `check` reads any list, and takes a child outside every parent where
+    // its box stands, and passes over records of no kind it knows.
     MouseAreas(std::span<const MouseNode> nodes, RecordAddress list, gauge::PixelSize size);
     // A list the program has built in its own memory (a test's), read by the
     // same rules. Throws HostError naming the record.

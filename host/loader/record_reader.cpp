@@ -22,6 +22,11 @@ std::string Index(const std::string& field, std::size_t i) { return field + "[" 
 
 std::string Plural(std::size_t count, const char* one, const char* many) { return std::to_string(count) + " " + (count == 1 ? one : many); }
 
+struct ScaleTable {
+    RecordAddress begin, end;
+    std::string needle;
+};
+
 bool Printable(const std::string& text) {
     for (const char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
@@ -175,17 +180,9 @@ GaugeRead RecordReader::ReadHeader(RecordAddress header, int number) {
     return gauge;
 }
 
-namespace {
-
-struct ScaleTable {
-    RecordAddress begin, end;
-    std::string needle;
-};
-
-class TreeWalk {
+class RecordReader::TreeWalk {
 public:
-    TreeWalk(RecordReader& reader, const GaugeRead& gauge, std::function<void(const char*, const std::string&, const std::string&, bool)> fault)
-        : reader_(reader), source_(reader.Source()), layout_(reader.Layout()), gauge_(gauge), fault_(std::move(fault)) {}
+    TreeWalk(RecordReader& reader, const GaugeRead& gauge) : reader_(reader), source_(reader.Source()), layout_(reader.Layout()), gauge_(gauge) {}
 
     std::vector<ElementNode> Run() {
         Visit(gauge_.root, {}, "", gauge_.label + ": header.elements[1]", 0);
@@ -193,7 +190,7 @@ public:
     }
 
 private:
-    void Fault(const char* rule, const std::string& where, const std::string& what, bool usable = false) { fault_(rule, where, what, usable); }
+    void Fault(const char* rule, const std::string& where, const std::string& what, bool usable = false) { reader_.Fault(rule, where, what, usable); }
 
     // `parent` is the tree path of the element above, "" for the root; `slot`
     // names the pointer that led here, for a record that cannot be read.
@@ -360,7 +357,6 @@ private:
     const RecordSource& source_;
     const RecordLayout& layout_;
     const GaugeRead& gauge_;
-    std::function<void(const char*, const std::string&, const std::string&, bool)> fault_;
     std::vector<ElementNode> nodes_;
     std::map<RecordAddress, std::string> listed_;
     std::map<RecordAddress, std::string> arrays_;
@@ -369,13 +365,9 @@ private:
     std::vector<ScaleTable> scales_;
 };
 
-}  // namespace
-
 std::vector<ElementNode> RecordReader::ReadElementTree(const GaugeRead& gauge) {
     if (gauge.root == 0) return {};
-    return TreeWalk(*this, gauge, [this](const char* rule, const std::string& where, const std::string& what, bool usable) {
-               Fault(rule, where, what, usable);
-           }).Run();
+    return TreeWalk(*this, gauge).Run();
 }
 
 std::vector<MouseNode> RecordReader::ReadMouseList(const GaugeRead& gauge, RecordAddress list, std::size_t capacity) {

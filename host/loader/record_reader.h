@@ -78,6 +78,7 @@ public:
     void CheckRoutine(RecordAddress routine, const std::string& where, const char* rule, bool null_allowed);
 
 private:
+    class TreeWalk;  // one walk of ReadElementTree
     void Fault(const char* rule, const std::string& where, const std::string& what, bool usable = false);
 
     const RecordSource& source_;

@@ -84,7 +84,7 @@ void PeFile::ReadHeaders() {
     if (bytes_.size() < 0x40) throw PeError(CutShort(bytes_.size(), 0x40, "the MZ header"));
     const std::uint64_t pe = file.U32(0x3C);
     if (pe + 24 > bytes_.size()) throw PeError(CutShort(bytes_.size(), pe + 24, "the PE header"));
-    if (file.U32(pe) != 0x00004550) throw PeError("is a DOS program, not a Windows module (no PE header at " + Hex(pe) + ")");
+    if (file.U32(pe) != kPeSignature) throw PeError("is a DOS program, not a Windows module (no PE header at " + Hex(pe) + ")");
     const std::uint64_t coff = pe + 4;
     machine_ = file.U16(coff);
     const std::uint16_t section_count = file.U16(coff + 2);

@@ -21,6 +21,7 @@ struct PeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+inline constexpr std::uint32_t kPeSignature = 0x00004550;  // "PE\0\0"
 inline constexpr std::uint16_t kMachineI386 = 0x14C;
 inline constexpr std::uint16_t kMachineAmd64 = 0x8664;
 inline constexpr std::uint16_t kMagicPe32 = 0x10B;

@@ -2,6 +2,7 @@
 // record and what is wrong, and goes on working.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "host_error.h"
@@ -58,6 +59,48 @@ TEST(BadModules, TheHostWorksOnAfterARefusedModule) {
     panel.Variables().SetFloat(331, 0);
     EXPECT_TRUE(panel.Click(130, 70).called);
     EXPECT_EQ(gear.state, host::PlacementState::kRunning);
+}
+
+// The host reads a gauge's records once, at install; the module may write
+// them afterwards. A callback moved outside the module's code since is
+// refused where the host would call it, naming the record, and not called.
+TEST(BadModules, ACallbackMovedOutOfTheModulesCodeSinceInstallIsRefusedUncalled) {
+    static const int outside_any_module = 0;
+    host::PanelHost panel{host::DrawGauge};
+    panel.Place(panel.Load(testing_support::ModulePath("Gear.gau")), "", {100, 0});
+    panel.RunFrame();
+
+    gauge::MouseRect& rect = *panel.Target(130, 70).area->rect;
+    const gauge::MouseCallback click = rect.callback;
+    rect.callback = reinterpret_cast<gauge::MouseCallback>(const_cast<int*>(&outside_any_module));
+    try {
+        panel.Click(130, 70);
+        ADD_FAILURE() << "a callback outside the module's code was called";
+    } catch (const host::HostError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind("Gear.gau: Zul_Gear_Handle: mouse list[", 0), 0u) << message;
+        EXPECT_NE(message.find("].callback: is 0x"), std::string::npos) << message;
+        EXPECT_TRUE(message.ends_with(", outside the module's code")) << message;
+    }
+    rect.callback = click;
+    EXPECT_TRUE(panel.Click(130, 70).called);
+
+    host::GaugePlacement& ralt = panel.Place(panel.Load(testing_support::ModulePath("Qarv.Lumo.Ralt.gau")), "", {300, 0});
+    const auto needle = std::ranges::find_if(ralt.elements, [](const host::ElementRecord& record) { return record.element->kind == gauge::kNeedle; });
+    ASSERT_NE(needle, ralt.elements.end());
+    auto& record = reinterpret_cast<gauge::NeedleElement&>(*needle->element);
+    const gauge::ValueCallback value = record.value_callback;  // a copy: the records are packed to 4 bytes
+    ASSERT_NE(value, nullptr);
+    record.value_callback = reinterpret_cast<gauge::ValueCallback>(const_cast<int*>(&outside_any_module));
+    try {
+        panel.RunFrame();
+        ADD_FAILURE() << "a value callback outside the module's code was called";
+    } catch (const host::HostError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("Qarv.Lumo.Ralt.gau: update: Qarv.Lumo.Ralt: " + needle->path + ".value_callback: is 0x"), std::string::npos) << message;
+        EXPECT_TRUE(message.ends_with(", outside the module's code")) << message;
+    }
+    record.value_callback = value;
 }
 
 }  // namespace

@@ -62,8 +62,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string Describe(const ResourceKey& key) { return key.Describe(); }
-
 struct PackedResource {
     ResourceKey type, name;
     std::uint32_t language = 0;
@@ -205,9 +203,9 @@ TEST_P(GaugeDll, ImportsOnlyWhatWindows95Has) {
 TEST_P(GaugeDll, CarriesEveryResourceOfItsScript) {
     for (const PackedResource& wanted : ReadBlob(GetParam().resource_blob)) {
         const Resource* found = FindResource(wanted.type, wanted.name);
-        ASSERT_NE(found, nullptr) << "resource " << Describe(wanted.name) << " of type " << Describe(wanted.type) << " is missing";
-        EXPECT_EQ(found->language, wanted.language) << "language of " << Describe(wanted.name);
-        EXPECT_TRUE(std::equal(found->data.begin(), found->data.end(), wanted.data.begin(), wanted.data.end())) << "bytes of resource " << Describe(wanted.name) << " differ";
+        ASSERT_NE(found, nullptr) << "resource " << wanted.name.Describe() << " of type " << wanted.type.Describe() << " is missing";
+        EXPECT_EQ(found->language, wanted.language) << "language of " << wanted.name.Describe();
+        EXPECT_TRUE(std::equal(found->data.begin(), found->data.end(), wanted.data.begin(), wanted.data.end())) << "bytes of resource " << wanted.name.Describe() << " differ";
     }
 }
 
