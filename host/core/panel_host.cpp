@@ -123,7 +123,14 @@ GaugePlacement& PanelHost::Place(LoadedModule& module, const std::string& gauge_
     if (FindPlacement(placement->name)) throw HostError("a gauge is already placed under the name \"" + placement->name + "\"");
     GaugePlacement& placed = *placements_.emplace_back(std::move(placement));
     by_name_.emplace(placed.name, &placed);
-    Install(placed);
+    try {
+        Install(placed);
+    } catch (const HostError&) {
+        // A gauge whose install was refused does not stay on the panel; one that
+        // installed and failed to initialize is live, and is killed as any other.
+        if (placed.state == PlacementState::kPlaced) Remove(placed);
+        throw;
+    }
     return placed;
 }
 

@@ -150,20 +150,10 @@ gauge::PixelSize PanelGaugeSize(const PanelGauge& line, const GaugePlacement& pl
 GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const WindowLayout& window, const PanelGauge& line,
                                 const std::filesystem::path& module_file) {
     try {
-        LoadedModule& module = host.Load(module_file);
-        try {
-            GaugePlacement& placed = host.Place(module, line.gauge, window.scale.At(line.at));
-            placed.shown_size = PanelGaugeSize(line, placed, window.scale);
-            placed.window = window.window->number;
-            return placed;
-        } catch (const HostError&) {
-            // A gauge whose install was refused does not stay on the panel.
-            std::vector<GaugePlacement*> refused;
-            for (const auto& placement : host.Placements())
-                if (placement->module == &module && placement->state == PlacementState::kPlaced) refused.push_back(placement.get());
-            for (GaugePlacement* placement : refused) host.Remove(*placement);
-            throw;
-        }
+        GaugePlacement& placed = host.Place(host.Load(module_file), line.gauge, window.scale.At(line.at));
+        placed.shown_size = PanelGaugeSize(line, placed, window.scale);
+        placed.window = window.window->number;
+        return placed;
     } catch (const HostError& error) {
         throw HostError(LineOf(panel, line) + error.what());
     }

@@ -54,6 +54,7 @@ TEST(BadModules, AFileThatIsNoLibraryIsNamed) {
 TEST(BadModules, TheHostWorksOnAfterARefusedModule) {
     host::PanelHost panel{host::DrawGauge};
     EXPECT_THROW(panel.Place(panel.Load(testing_support::ModulePath("broken-kind.gau")), "", {0, 0}), host::HostError);
+    EXPECT_TRUE(panel.Placements().empty()) << "a gauge whose install was refused stays on the panel";
     auto& gear = panel.Place(panel.Load(testing_support::ModulePath("Gear.gau")), "", {100, 0});
     panel.RunFrame();
     panel.Variables().SetFloat(331, 0);
