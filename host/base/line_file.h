@@ -62,6 +62,8 @@ inline constexpr std::size_t kMostTextFileBytes = 16 * 1024 * 1024;
 std::string ReadTextFile(const std::filesystem::path& file, const std::string& what);
 
 std::string_view Trim(std::string_view text);
+// In lower case, ASCII letters only: keys, section names and file names as Windows compares them.
+std::string Lower(std::string_view text);
 
 // A word read as a number, or a LineError naming `what` and the word.
 std::int64_t WholeWord(std::string_view word, std::string_view what, WholeRange range = kAnyWhole);

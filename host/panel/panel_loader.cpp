@@ -1,24 +1,19 @@
 #include "panel_loader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include "host_error.h"
+#include "line_file.h"
 #include "module_copies.h"
 #include "module_finder.h"
 #include "renderer.h"
 
 namespace host {
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 int Scaled(int units, double scale) { return static_cast<int>(std::lround(units * scale)); }
 

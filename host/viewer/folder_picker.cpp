@@ -1,9 +1,9 @@
 #include "folder_picker.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "host_error.h"
+#include "line_file.h"
 #include "panel_file.h"
 #include "text.h"
 #include "viewer_palette.h"
@@ -18,11 +18,7 @@ constexpr int kListTop = 3;  // rows above the list: the title, the hint and a b
 
 int RowHeight() { return LineHeight(kTextSizeUsed) + 4; }
 
-bool IsModule(const std::filesystem::path& file) {
-    std::string extension = file.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".gau";
-}
+bool IsModule(const std::filesystem::path& file) { return Lower(file.extension().string()) == ".gau"; }
 
 std::string AboutPanel(const std::filesystem::path& file) {
     try {
