@@ -51,7 +51,7 @@ KeptPanel kept;
 
 BenchPanel::BenchPanel(const fs::path& panel_file) : file(host::ReadPanelFile(panel_file)) {
     host.on_warning = [](const std::string& message) { std::fprintf(stderr, "warning: %s\n", message.c_str()); };
-    layout = host::PlacePanel(host, file, Finder(), {.window = file.windows.front().number, .allow_missing = false, .load_from = {}});
+    layout = host::PlacePanel(host, file, Finder(), {.window = file.windows.front().number, .allow_missing = false, .load = {}});
     scene = layout.windows.front().Scene();
     for (const auto& placement : host.Placements()) gauges.push_back(placement.get());
     host.RunFrame();

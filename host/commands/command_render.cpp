@@ -149,7 +149,7 @@ int RenderCommand(const Arguments& args) {
     if (panel_file) {
         file = ReadPanelFile(module_name);
         for (const std::string& warning : file->warnings) std::cerr << "gauge-host: warning: " << warning << "\n";
-        layout = PlacePanel(panel, *file, finder, {.window = file->WindowOrFirst(window).number, .allow_missing = allow_missing, .load_from = {}});
+        layout = PlacePanel(panel, *file, finder, {.window = file->WindowOrFirst(window).number, .allow_missing = allow_missing, .load = {}});
         const WindowLayout& shown = layout.windows.front();
         std::cout << "window " << shown.Describe() << "\n";
         if (const auto missing = layout.Missing(); !missing.empty()) {

@@ -14,19 +14,28 @@ void LivePanel::Note(const std::string& text) {
     if (on_note) on_note(text);
 }
 
-std::filesystem::path LivePanel::LoadCopy(const std::filesystem::path& module_file) {
+LoadedModule& LivePanel::LoadCopy(const std::filesystem::path& module_file) {
     auto found = watched_.find(module_file);
-    if (found != watched_.end()) return found->second.copy;
-    Watched watched;
-    watched.loaded = watched.seen = StampOf(module_file);
-    watched.copy = copies_.Copy(module_file);
-    watched_.emplace(module_file, watched);
-    return watched.copy;
+    if (found == watched_.end()) {
+        Watched watched;
+        watched.loaded = watched.seen = StampOf(module_file);
+        watched.copy = copies_.Copy(module_file);
+        found = watched_.emplace(module_file, watched).first;
+    }
+    return LoadFromCopy(found->second.copy, module_file);
+}
+
+LoadedModule& LivePanel::LoadFromCopy(const std::filesystem::path& copy, const std::filesystem::path& module_file) {
+    try {
+        return host_.Load(copy);
+    } catch (const HostError& error) {
+        throw HostError(NamingOriginal(error.what(), copy, module_file));
+    }
 }
 
 void LivePanel::Load() {
     layout_ = PlacePanel(host_, panel_, finder_,
-                         {.window = {}, .allow_missing = true, .load_from = [this](const std::filesystem::path& file) { return LoadCopy(file); }});
+                         {.window = {}, .allow_missing = true, .load = [this](const std::filesystem::path& file) -> LoadedModule& { return LoadCopy(file); }});
     for (const std::string& line : LoadReport()) Note(line);
     panel_loaded_ = panel_seen_ = PanelStamps();
 }
@@ -155,10 +164,7 @@ void LivePanel::Reload(const std::filesystem::path& module_file) {
                                 (faults.size() == 1 ? " fault" : " faults") + shown + "; the gauges of the last good build go on");
             }
         }
-        fresh = &host_.Load(copy);
-    } catch (const HostError& error) {
-        copies_.Discard(copy);
-        throw HostError(NamingOriginal(error.what(), copy, module_file));
+        fresh = &LoadFromCopy(copy, module_file);
     } catch (...) {
         copies_.Discard(copy);
         throw;
@@ -205,7 +211,7 @@ void LivePanel::Reload(const std::filesystem::path& module_file) {
     for (const Affected& each : affected) {
         PlacedPanelGauge& gauge = *each.gauge;
         try {
-            gauge.placement = &PlacePanelGauge(host_, panel_, *each.window, *gauge.line, copy);
+            gauge.placement = &PlacePanelGauge(host_, panel_, *each.window, *gauge.line, *fresh);
             host_.MoveTo(*gauge.placement, each.index);
             gauge.problem.clear();
         } catch (const HostError& error) {

@@ -67,7 +67,10 @@ private:
         std::filesystem::path copy;
     };
 
-    std::filesystem::path LoadCopy(const std::filesystem::path& module_file);
+    // The module of a file, loaded from a private copy of it (kept while the file is unchanged).
+    LoadedModule& LoadCopy(const std::filesystem::path& module_file);
+    // Loads a copy; a message about it names the user's file, not the copy.
+    LoadedModule& LoadFromCopy(const std::filesystem::path& copy, const std::filesystem::path& module_file);
     void Note(const std::string& text);
     void TakeDown();
     // Where the host draws the placement among its gauges.

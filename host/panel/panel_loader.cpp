@@ -8,7 +8,6 @@
 
 #include "host_error.h"
 #include "line_file.h"
-#include "module_copies.h"
 #include "module_finder.h"
 #include "renderer.h"
 
@@ -142,10 +141,9 @@ gauge::PixelSize PanelGaugeSize(const PanelGauge& line, const GaugePlacement& pl
     return {pixels(width, scale.x), pixels(height, scale.y)};
 }
 
-GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const WindowLayout& window, const PanelGauge& line,
-                                const std::filesystem::path& module_file) {
+GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const WindowLayout& window, const PanelGauge& line, LoadedModule& module) {
     try {
-        GaugePlacement& placed = host.Place(host.Load(module_file), line.gauge, window.scale.At(line.at));
+        GaugePlacement& placed = host.Place(module, line.gauge, window.scale.At(line.at));
         placed.shown_size = PanelGaugeSize(line, placed, window.scale);
         placed.window = window.window->number;
         return placed;
@@ -156,22 +154,18 @@ GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const W
 
 namespace {
 
-// Finds the line's module, into `module_file`, and places its gauge from where
-// the options load it; a HostError names the line, and the user's own file
-// where a copy was loaded.
+// Finds the line's module, into `module_file`, loads it as the options say and
+// places its gauge; a HostError names the line.
 GaugePlacement& FindAndPlace(PanelHost& host, const PanelFile& panel, const WindowLayout& window, const PanelGauge& line, const ModuleFinder& finder,
                              const PanelLoadOptions& options, std::filesystem::path& module_file) {
+    LoadedModule* module = nullptr;
     try {
         module_file = finder.Find(line.module, panel.folder);
+        module = options.load ? &options.load(module_file) : &host.Load(module_file);
     } catch (const HostError& error) {
         throw HostError(LineOf(panel, line) + error.what());
     }
-    const auto load = options.load_from ? options.load_from(module_file) : module_file;
-    try {
-        return PlacePanelGauge(host, panel, window, line, load);
-    } catch (const HostError& error) {
-        throw HostError(NamingOriginal(error.what(), load, module_file));
-    }
+    return PlacePanelGauge(host, panel, window, line, *module);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ struct PanelLoadOptions {
     // refused) or picture that cannot be read stops the load with an error. On:
     // such a gauge is shown as a placeholder, such a window without its picture.
     bool allow_missing = false;
-    // Where a found module file is actually loaded from (the viewer loads copies); empty: the file itself.
-    std::function<std::filesystem::path(const std::filesystem::path&)> load_from;
+    // How a found module file is loaded (the viewer loads private copies); empty: the file itself.
+    std::function<LoadedModule&(const std::filesystem::path&)> load;
 };
 
 // How a window's coordinates land on its pixels: size_mm onto the picture.
@@ -80,8 +80,7 @@ gauge::PixelSize PanelGaugeSize(const PanelGauge& line, const GaugePlacement& pl
 PanelLayout PlacePanel(PanelHost& host, const PanelFile& panel, const ModuleFinder& finder, const PanelLoadOptions& options = {});
 
 // Places one gauge line of a window; throws HostError naming the line.
-GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const WindowLayout& window, const PanelGauge& line,
-                                const std::filesystem::path& module_file);
+GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const WindowLayout& window, const PanelGauge& line, LoadedModule& module);
 
 // The picture file a window names, looked for beside the panel file as the
 // simulator would on Windows: '\' for '/', and without regard to case.

@@ -236,7 +236,7 @@ private:
         const int number = chosen.number;
         RoomForGauges(chosen.gauges.size());
         auto layout = std::make_unique<PanelLayout>(host::PlacePanel(
-            host_, *panel, options_.finder, {.window = number, .allow_missing = allow_missing || options_.allow_missing, .load_from = {}}));
+            host_, *panel, options_.finder, {.window = number, .allow_missing = allow_missing || options_.allow_missing, .load = {}}));
         const WindowLayout& shown = layout->windows.front();
         pictures_.UsePanel(shown.Scene());
         shown_window_ = number;

@@ -34,7 +34,7 @@ protected:
 
     // The window placed alone on a fresh host, one frame drawn.
     const host::WindowLayout& Place(int window, bool allow_missing = false) {
-        layout_ = host::PlacePanel(host_, panel_, Finder(), {.window = window, .allow_missing = allow_missing, .load_from = {}});
+        layout_ = host::PlacePanel(host_, panel_, Finder(), {.window = window, .allow_missing = allow_missing, .load = {}});
         host_.Variables().SetFloat(335, 2.0);
         host_.RunFrame();
         return layout_.windows.at(0);
@@ -158,7 +158,7 @@ protected:
     }
     host::PanelLayout Load(const std::string& text, bool allow_missing = false) {
         panel_ = host::ReadPanelFile(Write(text));
-        return host::PlacePanel(host_, panel_, Finder(), {.window = {}, .allow_missing = allow_missing, .load_from = {}});
+        return host::PlacePanel(host_, panel_, Finder(), {.window = {}, .allow_missing = allow_missing, .load = {}});
     }
 
     testing_support::ScratchFolder folder_{"window-picture"};

@@ -210,7 +210,7 @@ TEST_F(PanelLoad, AMissingModuleStopsTheLoadOrShowsAsALabelledPlaceholder) {
         }
     }
     host::PanelHost host{host::DrawGauge};
-    const host::PanelLayout layout = host::PlacePanel(host, panel, Finder(), {.window = {}, .allow_missing = true, .load_from = {}});
+    const host::PanelLayout layout = host::PlacePanel(host, panel, Finder(), {.window = {}, .allow_missing = true, .load = {}});
     const std::vector<std::string> missing = layout.Missing();
     ASSERT_EQ(missing.size(), 2u);
     EXPECT_NE(missing[0].find("panel.cfg:4: gauge01: module NoSuchModule.gau not found"), std::string::npos) << missing[0];

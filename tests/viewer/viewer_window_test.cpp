@@ -80,7 +80,7 @@ protected:
     // Places the default panel on the test's own host, as the viewer does.
     void PlaceDefaultPanel() {
         panel_ = host::ReadPanelFile(DefaultPanel());
-        layout_ = host::PlacePanel(host_, panel_, finder_, {.window = {}, .allow_missing = true, .load_from = {}});
+        layout_ = host::PlacePanel(host_, panel_, finder_, {.window = {}, .allow_missing = true, .load = {}});
         host_.RunFrame();
     }
     static std::string DefaultPanel() { return testing_support::SourcePath("panels/default/panel.cfg").string(); }
@@ -231,7 +231,7 @@ TEST_F(ViewerWindow, ThePointerTakesTheCursorEachAreaAsksFor) {
 // side bar's height lets it, every gauge pixel a square of window pixels.
 TEST_F(XViewer, AModuleOpensAsItsGaugeAloneZoomedToFillTheWindow) {
     const fs::path module = testing_support::ModulePath("Gear.gau");
-    host::PlacePanel(host_, host::GaugeAlonePanel(module), finder_, {.window = {}, .allow_missing = false, .load_from = {}});
+    host::PlacePanel(host_, host::GaugeAlonePanel(module), finder_, {.window = {}, .allow_missing = false, .load = {}});
     host_.RunFrame();
     const host::Canvas alone = host::GaugeAlone(*Gauge("Zul_Gear_Handle"));
     Open({module.string()});
