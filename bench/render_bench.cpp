@@ -12,6 +12,7 @@
 //                    scaling included (the peer; its pixels are checked
 //                    against the host's first)
 //   draw/GAUGE/...   each gauge of the default panel drawn anew alone, and with nothing changed
+//   resize/Gear      the gear's picture resized whole to the size the default panel shows it at
 //
 //   build/bin/render-bench [--benchmark_repetitions=N] [--benchmark_filter=...] [--benchmark_format=json]
 //
@@ -29,6 +30,7 @@
 
 #include "bench_panels.h"
 #include "panel_composer.h"
+#include "picture_scaler.h"
 #include "pixman_baseline.h"
 #include "renderer.h"
 
@@ -139,6 +141,20 @@ void DrawGaugeUnchanged(benchmark::State& state, const char* module) {
     for (auto _ : state) benchmark::DoNotOptimize(host::DrawGauge(gauge));
 }
 
+void ResizeGear(benchmark::State& state) {
+    BenchPanel& panel = bench::Panel(bench::kPanels[0]);
+    host::GaugePlacement& gear = DefaultPanelGauge("Gear");
+    panel.host.RunFrame();
+    const gauge::PixelSize shown = gear.DrawnSize();
+    host::ScaledPicture scaled(gear.picture.width, gear.picture.height, shown.width, shown.height);
+    for (auto _ : state) {
+        scaled.Update(gear.picture, {0, 0, gear.picture.width, gear.picture.height});
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(gear.picture.width) + " x " + std::to_string(gear.picture.height) + " to " + std::to_string(shown.width) + " x " +
+                   std::to_string(shown.height));
+}
+
 // Passes every report on to the reporter --benchmark_format asks for, and
 // keeps each benchmark's CPU time per iteration (the median, with repetitions)
 // for the ratios.
@@ -188,6 +204,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("draw/") + module + "/anew").c_str(), DrawGaugeAnew, module)->Unit(benchmark::kNanosecond);
         benchmark::RegisterBenchmark((std::string("draw/") + module + "/unchanged").c_str(), DrawGaugeUnchanged, module)->Unit(benchmark::kNanosecond);
     }
+
+    benchmark::RegisterBenchmark("resize/Gear", ResizeGear)->Unit(benchmark::kNanosecond);
 
     RatioKeeper reporter;
     try {

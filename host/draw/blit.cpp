@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vector_kernels.h"
+
 namespace host {
 namespace {
 
@@ -102,12 +104,28 @@ void CopyUnclear(Canvas& target, const Canvas& source, int left, int top, PixelB
     }
 }
 
-void UnclearOver(const Rgb* picture, const Rgb* below, Rgb* out, int count) {
-    // Both read whatever the pixel: a select the compiler does many pixels at once.
+namespace {
+
+// Both read whatever the pixel: a select the compiler does many pixels at once.
+[[gnu::always_inline]] inline void UnclearOverEach(const Rgb* picture, const Rgb* below, Rgb* out, int count) {
     for (int i = 0; i < count; ++i) {
         const Rgb own = picture[i], under = below[i];
         out[i] = IsClear(own) ? under : own;
     }
+}
+
+#if WIDE_KERNELS
+// The same loop, the compiler's vectors 256 bits wide.
+WIDE_KERNEL void UnclearOverWide(const Rgb* picture, const Rgb* below, Rgb* out, int count) { UnclearOverEach(picture, below, out, count); }
+#endif
+
+}  // namespace
+
+void UnclearOver(const Rgb* picture, const Rgb* below, Rgb* out, int count) {
+#if WIDE_KERNELS
+    if (WideKernels()) return UnclearOverWide(picture, below, out, count);
+#endif
+    UnclearOverEach(picture, below, out, count);
 }
 
 }  // namespace host

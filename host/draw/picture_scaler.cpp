@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "blit.h"
+#include "vector_kernels.h"
 
 namespace host {
 namespace {
@@ -82,6 +83,7 @@ ScaledPicture::ScaledPicture(int source_width, int source_height, int width, int
         reciprocal_ = ((std::uint64_t{1} << shift_) + unit_ - 1) / unit_;
         divide_plainly_ = false;
     }
+    MakeWideTables();
 }
 
 std::uint32_t ScaledPicture::Divide(std::uint32_t n) const {
@@ -95,7 +97,8 @@ PixelBox ScaledPicture::Update(const Canvas& source, PixelBox changed) {
     const auto [ty0, ty1] = rows_.TargetsOf(changed.top, changed.bottom);
     if (tx0 >= tx1 || ty0 >= ty1) return {};
     // Across first, one source row at a time, then down: weighing is linear, so the two passes give the area's sums.
-    if (columns_.Unit() * 255 <= 0xFFFF && rows_.Unit() <= 0xFFFF) ResizeInLanes(source, tx0, tx1, ty0, ty1);
+    if (wide_ && WideKernels()) ResizeWide(source, tx0, tx1, ty0, ty1);
+    else if (columns_.Unit() * 255 <= 0xFFFF && rows_.Unit() <= 0xFFFF) ResizeInLanes(source, tx0, tx1, ty0, ty1);
     else ResizeByChannel(source, tx0, tx1, ty0, ty1);
     return {tx0, ty0, tx1, ty1};
 }
@@ -147,6 +150,19 @@ std::pair<int, int> InkedSpan(const Rgb* row, int first, int end) {
     while (end > first && IsClear(row[end - 1])) --end;
     return {first, end};
 }
+
+// Each pixel that covers all, over what lies below; a mark keeps what was below.
+[[gnu::always_inline]] inline void LayWholeOrNothing(const Rgb* colours, const Rgb* below, Rgb* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        const Rgb colour = colours[i], under = below[i];
+        out[i] = colour > 0xFFFFFF ? under : colour;
+    }
+}
+
+#if WIDE_KERNELS
+// The same loop, the compiler's vectors 256 bits wide.
+WIDE_KERNEL void LayWholeOrNothingWide(const Rgb* colours, const Rgb* below, Rgb* out, int count) { LayWholeOrNothing(colours, below, out, count); }
+#endif
 
 // Where each channel's lane lies among a word's four 16-bit sums in memory.
 static_assert(std::endian::native == std::endian::little, "the lanes are read back as 16-bit sums, lowest first");
@@ -302,10 +318,11 @@ void ScaledPicture::LayRow(const Rgb* below, Rgb* out, int y, int first, int end
     // First every pixel that covers all or nothing, many at a time: a mark (clear, or partial) keeps what
     // was below, which the pixels that cover in part then blend with, found by their marks.
     const Rgb* colours = colour_.data() + Index(first, y);
-    for (int i = 0; i < end - first; ++i) {
-        const Rgb colour = colours[i], under = below[i];
-        out[i] = colour > 0xFFFFFF ? under : colour;
-    }
+#if WIDE_KERNELS
+    if (WideKernels()) LayWholeOrNothingWide(colours, below, out, end - first);
+    else
+#endif
+        LayWholeOrNothing(colours, below, out, end - first);
     const std::size_t begin = Index(first, y), stop = Index(end, y);
     for (std::size_t word = begin / 64; word * 64 < stop; ++word) {
         std::uint64_t marks = partial_marks_[word];

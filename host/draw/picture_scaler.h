@@ -62,6 +62,8 @@ public:
     int Height() const { return rows_.To(); }
     int SourceWidth() const { return columns_.From(); }
     int SourceHeight() const { return rows_.From(); }
+    // Whether it is resized by the wide kernels where the processor has them (vector_kernels.h): its sizes suit them.
+    bool Wide() const { return wide_; }
 
     // Resizes what the source pixels in `changed` reach anew; returns that part of the scaled picture.
     // The source must be SourceWidth() x SourceHeight().
@@ -88,6 +90,11 @@ private:
     // fit 16 bits; else one channel at a time.
     void ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty0, int ty1);
     void ResizeByChannel(const Canvas& source, int tx0, int tx1, int ty0, int ty1);
+    // The same sums in 256-bit vectors (vector_kernels.h), for sizes whose weights across fit signed bytes, four
+    // to a target pixel, and whose sums fit 16 bits across and 32 down: the tables are made when the sizes fit.
+    void MakeWideTables();
+    void ResizeWide(const Canvas& source, int tx0, int tx1, int ty0, int ty1);
+    void SumAcrossWide(const Rgb* row, int sx0, int sx1, int tx0, int groups, std::size_t slot);
     template <int kTaps>
     void SumAcross(std::uint16_t* sums, int first, int end) const;
     void Store(std::size_t at, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t cover);
@@ -109,6 +116,14 @@ private:
     std::vector<std::uint32_t> down_;    // room for the sums down of a target row's inked columns
     std::vector<std::uint64_t> row_lanes_;  // a source row's pixels in lanes
     std::vector<std::pair<int, int>> inked_;  // of each such row, the target columns whose sums are not all 0
+    // For ResizeWide: each target column's first source pixel and its weights as bytes, for the pairs of source
+    // pixels 0 and 1 then 2 and 3 from it, and three more columns past the last that weigh nothing.
+    bool wide_ = false;
+    std::vector<int> wide_first_;
+    std::vector<std::int8_t> wide_weights_;
+    std::vector<std::uint32_t> wide_row_;    // a source row's pixels as bytes blue, green, red and cover (1, or 0 for clear)
+    std::vector<std::int16_t> wide_across_;  // the sums across of the last rows_.Taps() source rows, four 16-bit sums a target column
+    std::vector<std::uint8_t> wide_inked_;   // whether each of those rows has a pixel that is not clear
 };
 
 // A whole picture resized, as ScaledPicture::Update does it.

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "picture_scaler.h"
+#include "vector_kernels.h"
 
 namespace {
 
@@ -58,15 +59,26 @@ struct Sizes {
 
 // Three quarters and one and a half (the generated panels), the gear at its nominal width, the switches at
 // theirs, a whole enlargement, odd and even shares that fall on halves, one pixel to many and many to one;
-// weights across too large for sums in 16 bits, and seventy-five rows to a pixel.
+// weights across too large for sums in 16 bits, and seventy-five rows to a pixel; four source columns and
+// seven source rows to a pixel, and a row of target columns not a whole number of fours.
 constexpr Sizes kSizes[] = {{128, 128, 96, 96}, {40, 30, 60, 45}, {65, 149, 57, 131}, {199, 50, 100, 25}, {3, 2, 9, 4},
                             {6, 63, 11, 125}, {60, 31, 46, 24}, {1, 1, 5, 3},    {7, 3, 1, 1},      {13, 9, 13, 4},
-                            {301, 7, 4, 3},   {5, 150, 3, 2}};
+                            {301, 7, 4, 3},   {5, 150, 3, 2},    {30, 50, 11, 9},  {100, 40, 75, 37}};
 
-class ScaledPictureSizes : public ::testing::TestWithParam<Sizes> {};
+// Each size resized by the plain code and by the wide kernels, where the processor has them.
+enum class Kernels { kPlain, kWide };
+
+class ScaledPictureSizes : public ::testing::TestWithParam<std::tuple<Sizes, Kernels>> {
+protected:
+    void SetUp() override {
+        host::AllowWideKernels(std::get<1>(GetParam()) == Kernels::kWide);
+        if (std::get<1>(GetParam()) == Kernels::kWide && !host::WideKernels()) GTEST_SKIP() << "this processor has no AVX2";
+    }
+    void TearDown() override { host::AllowWideKernels(true); }
+};
 
 TEST_P(ScaledPictureSizes, EveryPixelIsTheExactAreaAverageOverWhatLayBelow) {
-    const Sizes s = GetParam();
+    const Sizes s = std::get<0>(GetParam());
     std::minstd_rand random(static_cast<unsigned>(s.source_width * 1000 + s.width));
     for (int round = 0; round < 3; ++round) {
         const host::Canvas source = RandomPicture(random, s.source_width, s.source_height);
@@ -81,7 +93,7 @@ TEST_P(ScaledPictureSizes, EveryPixelIsTheExactAreaAverageOverWhatLayBelow) {
 }
 
 TEST_P(ScaledPictureSizes, AScaledPictureUpdatedWhereItsSourceChangedEqualsOneScaledWhole) {
-    const Sizes s = GetParam();
+    const Sizes s = std::get<0>(GetParam());
     std::minstd_rand random(static_cast<unsigned>(s.source_height * 1000 + s.height));
     host::Canvas source = RandomPicture(random, s.source_width, s.source_height);
     host::ScaledPicture kept = host::ScalePicture(source, s.width, s.height);
@@ -102,10 +114,20 @@ TEST_P(ScaledPictureSizes, AScaledPictureUpdatedWhereItsSourceChangedEqualsOneSc
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScaledPictureSizes, ::testing::ValuesIn(kSizes), [](const auto& test) {
-    const Sizes s = test.param;
-    return std::to_string(s.source_width) + "x" + std::to_string(s.source_height) + "_to_" + std::to_string(s.width) + "x" + std::to_string(s.height);
-});
+INSTANTIATE_TEST_SUITE_P(Sizes, ScaledPictureSizes, ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values(Kernels::kPlain, Kernels::kWide)),
+                         [](const auto& test) {
+                             const Sizes s = std::get<0>(test.param);
+                             return std::to_string(s.source_width) + "x" + std::to_string(s.source_height) + "_to_" + std::to_string(s.width) + "x" +
+                                    std::to_string(s.height) + (std::get<1>(test.param) == Kernels::kWide ? "_wide" : "_plain");
+                         });
+
+// The sizes the panels show gauges at are those the wide kernels take, where the processor has them: the
+// gear at its nominal width, and three quarters and one and a half of the generated panels.
+TEST(ScaledPicture, TheSizesPanelsShowAreResizedByTheWideKernels) {
+    if (!host::WideKernels()) GTEST_SKIP() << "this processor has no AVX2";
+    for (const Sizes s : {Sizes{65, 149, 57, 131}, Sizes{128, 128, 96, 96}, Sizes{40, 30, 60, 45}})
+        EXPECT_TRUE(host::ScaledPicture(s.source_width, s.source_height, s.width, s.height).Wide()) << s.source_width << " to " << s.width;
+}
 
 // A part laid over alone changes nothing outside it, and a picture partly off the target is clipped.
 TEST(ScaledPicture, APartIsLaidOverAloneAndClippedToTheTarget) {

@@ -1,0 +1,30 @@
+#include "vector_kernels.h"
+
+#include <atomic>
+
+namespace host {
+namespace {
+
+bool ProcessorRunsAvx2() {
+#if WIDE_KERNELS
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+std::atomic<bool>& Allowed() {
+    static std::atomic<bool> allowed{true};
+    return allowed;
+}
+
+}  // namespace
+
+bool WideKernels() {
+    static const bool present = ProcessorRunsAvx2();
+    return present && Allowed().load(std::memory_order_relaxed);
+}
+
+void AllowWideKernels(bool allowed) { Allowed().store(allowed, std::memory_order_relaxed); }
+
+}  // namespace host
