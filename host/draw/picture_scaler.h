@@ -121,9 +121,10 @@ private:
     bool wide_ = false;
     std::vector<int> wide_first_;
     std::vector<std::int8_t> wide_weights_;
+    std::vector<std::pair<int, int>> wide_targets_;  // of each source column, the target columns that take it, as [first, end)
     std::vector<std::uint32_t> wide_row_;    // a source row's pixels as bytes blue, green, red and cover (1, or 0 for clear)
     std::vector<std::int16_t> wide_across_;  // the sums across of the last rows_.Taps() source rows, four 16-bit sums a target column
-    std::vector<std::uint8_t> wide_inked_;   // whether each of those rows has a pixel that is not clear
+    std::vector<std::pair<int, int>> wide_inked_;  // of each of those rows, the fours of target columns it adds to, as [first, end)
 };
 
 // A whole picture resized, as ScaledPicture::Update does it.

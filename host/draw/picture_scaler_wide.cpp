@@ -9,6 +9,7 @@
 // interleaved and weighed in one word-pair multiply-add into 32 bits. The
 // division by the unit is ResizeInLanes's multiplication by its reciprocal.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "picture_scaler.h"
@@ -26,6 +27,8 @@ constexpr Rgb kPartialMark = 0xFE000000;
 // Source pixels a target column reads from its first, and the weights kept for each.
 constexpr int kWideTaps = 4;
 constexpr int kWideWeightBytes = 16;
+// Lanes 0 to n - 1 of the 8 from kTailLanes + 8 - n are set: the last n pixels of a row.
+alignas(64) constexpr std::int32_t kTailLanes[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
 // Source rows a target row takes at most.
 constexpr int kWideRowTaps = 64;
 
@@ -51,9 +54,12 @@ void ScaledPicture::MakeWideTables() {
             bytes[8 + 2 * channel] = static_cast<std::int8_t>(w[2]), bytes[8 + 2 * channel + 1] = static_cast<std::int8_t>(w[3]);
         }
     }
-    // Room for a target column's four source pixels from its first, the last ones too. A column reads only
-    // the pixels of its own weights and those past them (weighing nothing) that an earlier row left here.
-    wide_row_.assign(static_cast<std::size_t>(SourceWidth()) + kWideTaps, 0);
+    wide_targets_.resize(static_cast<std::size_t>(SourceWidth()));
+    for (int sx = 0; sx < SourceWidth(); ++sx) wide_targets_[static_cast<std::size_t>(sx)] = columns_.TargetsOf(sx, sx + 1);
+    // Room for a target column's four source pixels from its first, the last ones too, and for a row's
+    // last eight written whole. A column reads only the pixels of its own weights and those past them
+    // (weighing nothing) that an earlier row left here.
+    wide_row_.assign(static_cast<std::size_t>(SourceWidth()) + 8, 0);
     wide_ = true;
 #endif
 }
@@ -89,6 +95,12 @@ WIDE_KERNEL inline __m256i Colours(__m256i with_half, __m256i reciprocal, __m128
     return _mm256_or_si256(_mm256_or_si256(blue_red, _mm256_slli_epi64(green, 8)), _mm256_slli_epi64(_mm256_srli_si256(blue_red, 8), 16));
 }
 
+// Pixels x to x + 7 of a row; from `tail` on, those of `tail_lanes` and the rest read as clear.
+WIDE_KERNEL inline __m256i EightPixels(const int* row, int x, int tail, __m256i tail_lanes) {
+    if (x < tail) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    return _mm256_or_si256(_mm256_maskload_epi32(row + x, tail_lanes), _mm256_xor_si256(tail_lanes, _mm256_set1_epi32(-1)));
+}
+
 }  // namespace
 
 WIDE_KERNEL void ScaledPicture::SumAcrossWide(const Rgb* row, int sx0, int sx1, int tx0, int groups, std::size_t slot) {
@@ -96,27 +108,37 @@ WIDE_KERNEL void ScaledPicture::SumAcrossWide(const Rgb* row, int sx0, int sx1, 
     std::uint32_t* bytes = wide_row_.data();
     const int count = sx1 - sx0;
     const __m256i clear = _mm256_set1_epi32(-1), colour = _mm256_set1_epi32(0xFFFFFF), cover = _mm256_set1_epi32(0x1000000);
-    __m256i ink = _mm256_setzero_si256();
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + sx0 + i));
-        const __m256i own = _mm256_andnot_si256(_mm256_cmpeq_epi32(pixels, clear), _mm256_or_si256(_mm256_and_si256(pixels, colour), cover));
-        ink = _mm256_or_si256(ink, own);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + sx0 + i), own);
+    std::pair<int, int>& inked = wide_inked_[slot];
+    // A row is all clear when the AND of its pixels is: such a row adds nothing, and is not read again.
+    const int tail = count - count % 8;
+    const __m256i tail_lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kTailLanes + 8 - count % 8));
+    const int* pixels = reinterpret_cast<const int*>(row + sx0);
+    __m256i all = clear;
+    for (int x = 0; x < count; x += 8) all = _mm256_and_si256(all, EightPixels(pixels, x, tail, tail_lanes));
+    if (_mm256_testc_si256(all, clear)) {
+        inked = {0, 0};
+        return;
     }
-    std::uint32_t ink_left = 0;
-    for (; i < count; ++i) {
-        const Rgb pixel = row[sx0 + i];
-        bytes[sx0 + i] = IsClear(pixel) ? 0 : ((pixel & 0xFFFFFF) | 0x1000000);
-        ink_left |= bytes[sx0 + i];
+    // The first and last pixel that is not clear bound the target columns the row adds to.
+    int first_inked = -1, last_inked = -1;
+    for (int x = 0; x < count; x += 8) {
+        const __m256i eight = EightPixels(pixels, x, tail, tail_lanes);
+        const __m256i is_clear = _mm256_cmpeq_epi32(eight, clear);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + sx0 + x), _mm256_andnot_si256(is_clear, _mm256_or_si256(_mm256_and_si256(eight, colour), cover)));
+        const auto ink = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(is_clear))) & 0xFFu;
+        if (ink == 0) continue;
+        if (first_inked < 0) first_inked = x + std::countr_zero(ink);
+        last_inked = x + 31 - std::countl_zero(ink);
     }
-    const bool inked = ink_left != 0 || !_mm256_testz_si256(ink, ink);
-    wide_inked_[slot] = inked;
-    if (!inked) return;
+    const int ta = wide_targets_[static_cast<std::size_t>(sx0 + first_inked)].first, tb = wide_targets_[static_cast<std::size_t>(sx0 + last_inked)].second;
+    inked = {std::max(ta - tx0, 0) / 4, std::min((tb - tx0 + 3) / 4, groups)};
 
     const __m256i pairs = PixelPairs();
     std::int16_t* sums = wide_across_.data() + slot * static_cast<std::size_t>(groups) * 16;
-    for (int g = 0; g < groups; ++g) {
+    // Those outside add nothing: the rows' sums are read down over the columns any of them adds to.
+    std::fill(sums, sums + inked.first * 16, std::int16_t{0});
+    std::fill(sums + inked.second * 16, sums + groups * 16, std::int16_t{0});
+    for (int g = inked.first; g < inked.second; ++g) {
         const int t = tx0 + 4 * g;
         const __m256i first = TwoColumns(bytes, wide_first_.data(), wide_weights_.data(), t, pairs);
         const __m256i second = TwoColumns(bytes, wide_first_.data(), wide_weights_.data(), t + 2, pairs);
@@ -132,7 +154,8 @@ WIDE_KERNEL void ScaledPicture::ResizeWide(const Canvas& source, int tx0, int tx
     const auto slot_length = static_cast<std::size_t>(groups) * 16;
     wide_across_.resize(static_cast<std::size_t>(row_taps) * slot_length);
     wide_inked_.resize(static_cast<std::size_t>(row_taps));
-    const auto slot = [row_taps](int sy) { return static_cast<std::size_t>(sy % row_taps); };
+    // The sums of source row sy lie in slot sy modulo row_taps: the rows a target row takes are consecutive.
+    const auto next_slot = [row_taps](std::size_t slot) { return slot + 1 == static_cast<std::size_t>(row_taps) ? 0 : slot + 1; };
 
     const std::uint32_t half = unit_ / 2;
     const __m256i halves = _mm256_setr_epi32(static_cast<int>(half), static_cast<int>(half), static_cast<int>(half), 0, static_cast<int>(half),
@@ -145,26 +168,39 @@ WIDE_KERNEL void ScaledPicture::ResizeWide(const Canvas& source, int tx0, int tx
     const std::int16_t* taking[kWideRowTaps];
     std::uint32_t weights_taking[kWideRowTaps];
     alignas(32) std::int32_t even_sums[8], odd_sums[8];
+    // Kept step by step: the rows a target row takes start no earlier than the last one's, a few rows on.
+    int last_first_row = rows_.First(ty0);
+    std::size_t first_slot = static_cast<std::size_t>(last_first_row % row_taps);
     for (int ty = ty0; ty < ty1; ++ty) {
         const int first_row = rows_.First(ty);
-        for (int sy = std::max(summed_end, first_row); sy < first_row + row_taps; ++sy) SumAcrossWide(source.Row(sy), sx0, sx1, tx0, groups, slot(sy));
+        // Row summed_end lies in the slot the last target row's first row did (summed_end is row_taps rows on).
+        std::size_t summing = first_slot;
+        for (; last_first_row < first_row; ++last_first_row) first_slot = next_slot(first_slot);
+        if (first_row > summed_end) summing = first_slot;
+        for (int sy = std::max(summed_end, first_row); sy < first_row + row_taps; ++sy, summing = next_slot(summing))
+            SumAcrossWide(source.Row(sy), sx0, sx1, tx0, groups, summing);
         summed_end = first_row + row_taps;
         Unmark(Index(tx0, ty), Index(tx1, ty));
         Rgb* out = colour_.data() + Index(tx0, ty);
 
         // The rows that add anything, weighed down in pairs (the last with nothing, when there are an odd number).
-        int taken = 0;
+        int taken = 0, inked_first = groups, inked_end = 0;
         const std::uint32_t* weights = rows_.Weights(ty);
-        for (int k = 0; k < row_taps; ++k) {
-            if (weights[k] == 0 || !wide_inked_[slot(first_row + k)]) continue;
-            taking[taken] = wide_across_.data() + slot(first_row + k) * slot_length;
+        std::size_t at = first_slot;
+        for (int k = 0; k < row_taps; ++k, at = next_slot(at)) {
+            const std::pair<int, int> inked = wide_inked_[at];
+            if (weights[k] == 0 || inked.first >= inked.second) continue;
+            inked_first = std::min(inked_first, inked.first), inked_end = std::max(inked_end, inked.second);
+            taking[taken] = wide_across_.data() + at * slot_length;
             weights_taking[taken++] = weights[k];
         }
         if (taken == 0) {
             std::fill(out, out + columns, kClear);
             continue;
         }
-        for (int g = 0; g < groups; ++g) {
+        std::fill(out, out + 4 * inked_first, kClear);
+        std::fill(out + std::min(4 * inked_end, columns), out + columns, kClear);
+        for (int g = inked_first; g < inked_end; ++g) {
             __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
             for (int k = 0; k < taken; k += 2) {
                 const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taking[k] + g * 16));
