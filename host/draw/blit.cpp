@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vector_kernels.h"
+#include "wide_rows.h"
 
 namespace host {
 namespace {
@@ -115,8 +116,7 @@ namespace {
 }
 
 #if WIDE_KERNELS
-// The same loop, the compiler's vectors 256 bits wide.
-WIDE_KERNEL void UnclearOverWide(const Rgb* picture, const Rgb* below, Rgb* out, int count) { UnclearOverEach(picture, below, out, count); }
+WIDE_KERNEL void UnclearOverWide(const Rgb* picture, const Rgb* below, Rgb* out, int count) { wide::UnclearOver(picture, below, out, count); }
 #endif
 
 }  // namespace

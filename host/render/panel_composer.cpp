@@ -8,6 +8,8 @@
 #include "picture_scaler.h"
 #include "placeholder_drawing.h"
 #include "renderer.h"
+#include "vector_kernels.h"
+#include "wide_rows.h"
 
 namespace host {
 
@@ -136,35 +138,66 @@ void PanelComposer::ComposeBox(const PixelBox& box) {
     }
 }
 
-// Where no gauge lies over another, each pixel is written once: the ground,
-// or a gauge's pixel over the ground, row by row from left to right.
-void PanelComposer::ComposeApart(const PixelBox& box) {
-    std::sort(lying_.begin(), lying_.end(), [](const Shown* a, const Shown* b) { return a->at.y < b->at.y; });
-    std::size_t next = 0;
-    crossing_.clear();
-    for (int y = box.top; y < box.bottom; ++y) {
-        std::erase_if(crossing_, [y](const Shown* shown) { return shown->at.y + shown->size.height <= y; });
-        for (; next < lying_.size() && lying_[next]->at.y <= y; ++next) {
-            if (lying_[next]->at.y + lying_[next]->size.height <= y) continue;
-            const auto at = std::upper_bound(crossing_.begin(), crossing_.end(), lying_[next],
-                                             [](const Shown* a, const Shown* b) { return a->at.x < b->at.x; });
-            crossing_.insert(at, lying_[next]);
-        }
-        const Rgb* ground = GroundRow(y);
+namespace {
+
+struct PlainRows {
+    static void Copy(Rgb* out, const Rgb* from, int count) { std::memcpy(out, from, static_cast<std::size_t>(count) * sizeof(Rgb)); }
+    static void Unclear(const Rgb* picture, const Rgb* below, Rgb* out, int count) { UnclearOver(picture, below, out, count); }
+};
+
+#if WIDE_KERNELS
+// The copies and selects in the row itself, in 256-bit vectors: a row of a few short spans costs no call for each.
+struct WideRows {
+    WIDE_KERNEL static void Copy(Rgb* out, const Rgb* from, int count) { wide::CopyPixels(out, from, count); }
+    WIDE_KERNEL static void Unclear(const Rgb* picture, const Rgb* below, Rgb* out, int count) { wide::UnclearOver(picture, below, out, count); }
+};
+#endif
+
+}  // namespace
+
+template <typename Rows>
+[[gnu::always_inline]] inline void PanelComposer::ComposeBand(const PixelBox& box, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+        const Rgb* below = GroundRow(y);
         Rgb* out = canvas_.Row(y);
         int x = box.left;
         for (const Shown* shown : crossing_) {
             const int first = std::max(shown->at.x, box.left), end = std::min(shown->at.x + shown->size.width, box.right);
-            if (first > x) std::memcpy(out + x, ground + x, static_cast<std::size_t>(first - x) * sizeof(Rgb));
+            if (first > x) Rows::Copy(out + x, below + x, first - x);
             const int gauge_y = y - shown->at.y;
-            if (shown->scaled) {
-                shown->scaled->LayRow(ground + first, out + first, gauge_y, first - shown->at.x, end - shown->at.x);
-            } else {
-                UnclearOver(shown->placement->picture.Row(gauge_y) + (first - shown->at.x), ground + first, out + first, end - first);
-            }
+            if (shown->scaled) shown->scaled->LayRow(below + first, out + first, gauge_y, first - shown->at.x, end - shown->at.x);
+            else Rows::Unclear(shown->placement->picture.Row(gauge_y) + (first - shown->at.x), below + first, out + first, end - first);
             x = end;
         }
-        if (box.right > x) std::memcpy(out + x, ground + x, static_cast<std::size_t>(box.right - x) * sizeof(Rgb));
+        if (box.right > x) Rows::Copy(out + x, below + x, box.right - x);
+    }
+}
+
+void PanelComposer::ComposeBandPlain(const PixelBox& box, int top, int bottom) { ComposeBand<PlainRows>(box, top, bottom); }
+
+#if WIDE_KERNELS
+WIDE_KERNEL void PanelComposer::ComposeBandWide(const PixelBox& box, int top, int bottom) { ComposeBand<WideRows>(box, top, bottom); }
+#else
+void PanelComposer::ComposeBandWide(const PixelBox& box, int top, int bottom) { ComposeBandPlain(box, top, bottom); }
+#endif
+
+// Where no gauge lies over another, each pixel is written once. Between one
+// gauge's top or bottom and the next, every row crosses the same gauges: they
+// are found once for those rows.
+void PanelComposer::ComposeApart(const PixelBox& box) {
+    std::sort(lying_.begin(), lying_.end(), [](const Shown* a, const Shown* b) { return a->at.x < b->at.x; });
+    for (int y = box.top; y < box.bottom;) {
+        // The rows from y on that cross the same gauges as y does.
+        int band_end = box.bottom;
+        crossing_.clear();
+        for (const Shown* shown : lying_) {
+            const int top = shown->at.y, bottom = shown->at.y + shown->size.height;
+            if (top > y) band_end = std::min(band_end, top);
+            else if (bottom > y) band_end = std::min(band_end, bottom), crossing_.push_back(shown);
+        }
+        if (WideKernels()) ComposeBandWide(box, y, band_end);
+        else ComposeBandPlain(box, y, band_end);
+        y = band_end;
     }
 }
 

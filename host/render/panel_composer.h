@@ -58,6 +58,12 @@ private:
     void AddChanged(PixelBox box);
     void ComposeBox(const PixelBox& box);
     void ComposeApart(const PixelBox& box);
+    // Rows [top, bottom) of such a box, each crossing the gauges of crossing_ (from left to right); with memcpy
+    // and the plain select, or the wide kernels' own (vector_kernels.h).
+    template <typename Rows>
+    void ComposeBand(const PixelBox& box, int top, int bottom);
+    void ComposeBandPlain(const PixelBox& box, int top, int bottom);
+    void ComposeBandWide(const PixelBox& box, int top, int bottom);
     const Rgb* GroundRow(int y) const { return ground_picture_ != nullptr ? ground_picture_->Row(y) : ground_.Row(y); }
 
     Canvas canvas_;
@@ -69,7 +75,7 @@ private:
     bool invalid_ = true;
     std::vector<Shown> shown_;
     std::vector<PixelBox> changed_;
-    std::vector<const Shown*> lying_, crossing_;  // room for the gauges in a box, and those a row of it crosses
+    std::vector<const Shown*> lying_, crossing_;  // room for the gauges in a box, and those rows of it cross
 };
 
 }  // namespace host

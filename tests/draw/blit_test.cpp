@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "blit.h"
+#include "vector_kernels.h"
 
 namespace {
 
@@ -57,6 +59,34 @@ TEST(Blit, RunsCoverExactlyTheNonBlackPixels) {
     EXPECT_EQ(bitmap.runs[2].length, 5);
     EXPECT_FALSE(bitmap.AllBlack());
     EXPECT_TRUE(host::MakeBitmap(2, 2, {0, 0, 0, 0}).AllBlack());
+}
+
+// A gauge's row over the panel's, every length from none to past a few vectors, into a third row and into the
+// panel's own: clear pixels show the panel, the rest the gauge, by the plain code and the wide kernels alike.
+TEST(Blit, UnclearOverShowsThePanelWhereTheGaugeIsClearAtEveryLength) {
+    std::minstd_rand random(3);
+    for (const bool wide : {false, true}) {
+        host::AllowWideKernels(wide);
+        if (wide && !host::WideKernels()) continue;
+        for (int count = 0; count <= 40; ++count) {
+            std::vector<Rgb> gauge(static_cast<std::size_t>(count) + 2), panel(gauge.size()), out(gauge.size(), 0x123456);
+            for (std::size_t i = 0; i < gauge.size(); ++i) {
+                gauge[i] = random() % 3 == 0 ? host::kClear : static_cast<Rgb>(random() & 0xFFFFFF);
+                panel[i] = static_cast<Rgb>(random() & 0xFFFFFF);
+            }
+            std::vector<Rgb> in_place = panel;
+            host::UnclearOver(gauge.data() + 1, panel.data() + 1, out.data() + 1, count);
+            host::UnclearOver(gauge.data() + 1, in_place.data() + 1, in_place.data() + 1, count);
+            for (int i = 0; i < count + 2; ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                const bool inside = i >= 1 && i <= count;
+                const Rgb expected = !inside ? 0x123456 : host::IsClear(gauge[at]) ? panel[at] : gauge[at];
+                ASSERT_EQ(out[at], expected) << (wide ? "wide" : "plain") << ", " << count << " pixels, at " << i;
+                ASSERT_EQ(in_place[at], inside ? expected : panel[at]) << (wide ? "wide" : "plain") << ", in place, " << count << " pixels, at " << i;
+            }
+        }
+    }
+    host::AllowWideKernels(true);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // (flight, clicks, night, failures, gauges moved, resized, reordered, taken
 // off and put back, the window's picture and placeholders), the kept picture
 // is the same pixel for pixel, and every pixel that changed lies in a box the
-// composer gave.
+// composer gave; composed by the plain code or the wide kernels, the same.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include "panel_host.h"
 #include "renderer.h"
 #include "sim_model.h"
+#include "vector_kernels.h"
 
 namespace {
 
@@ -102,6 +103,13 @@ TEST_P(KeptComposition, EqualsAFreshCompositionAndItsBoxesHoldEveryChange) {
         const host::Canvas fresh = host::ComposePanel(host_.Placements(), scene_, host_.Conditions());
         const host::Canvas& now = kept.Picture();
         ASSERT_EQ(now.pixels, fresh.pixels) << "step " << step << ": " << change.name;
+        if (host::WideKernels()) {
+            // The plain code, where the processor has the wide kernels too, gives the same picture.
+            host::AllowWideKernels(false);
+            const host::Canvas plain = host::ComposePanel(host_.Placements(), scene_, host_.Conditions());
+            host::AllowWideKernels(true);
+            ASSERT_EQ(plain.pixels, fresh.pixels) << "step " << step << ": " << change.name << ", composed by the plain code";
+        }
         for (int y = 0; y < now.height; ++y)
             for (int x = 0; x < now.width; ++x) {
                 if (now.At(x, y) == before.At(x, y)) continue;
