@@ -14,6 +14,7 @@
 
 #include "picture_scaler.h"
 #include "vector_kernels.h"
+#include "wide_rows.h"
 
 #if WIDE_KERNELS
 #include <immintrin.h>
@@ -136,8 +137,8 @@ WIDE_KERNEL void ScaledPicture::SumAcrossWide(const Rgb* row, int sx0, int sx1, 
     const __m256i pairs = PixelPairs();
     std::int16_t* sums = wide_across_.data() + slot * static_cast<std::size_t>(groups) * 16;
     // Those outside add nothing: the rows' sums are read down over the columns any of them adds to.
-    std::fill(sums, sums + inked.first * 16, std::int16_t{0});
-    std::fill(sums + inked.second * 16, sums + groups * 16, std::int16_t{0});
+    for (int g = 0; g < inked.first; ++g) _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + g * 16), _mm256_setzero_si256());
+    for (int g = inked.second; g < groups; ++g) _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + g * 16), _mm256_setzero_si256());
     for (int g = inked.first; g < inked.second; ++g) {
         const int t = tx0 + 4 * g;
         const __m256i first = TwoColumns(bytes, wide_first_.data(), wide_weights_.data(), t, pairs);
@@ -195,11 +196,11 @@ WIDE_KERNEL void ScaledPicture::ResizeWide(const Canvas& source, int tx0, int tx
             weights_taking[taken++] = weights[k];
         }
         if (taken == 0) {
-            std::fill(out, out + columns, kClear);
+            wide::FillPixels(out, kClear, columns);
             continue;
         }
-        std::fill(out, out + 4 * inked_first, kClear);
-        std::fill(out + std::min(4 * inked_end, columns), out + columns, kClear);
+        wide::FillPixels(out, kClear, 4 * inked_first);
+        wide::FillPixels(out + std::min(4 * inked_end, columns), kClear, columns - std::min(4 * inked_end, columns));
         for (int g = inked_first; g < inked_end; ++g) {
             __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
             for (int k = 0; k < taken; k += 2) {

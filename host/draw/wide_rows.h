@@ -31,6 +31,14 @@ WIDE_KERNEL inline __m256i Unclear(__m256i picture, __m256i below) {
     return _mm256_blendv_epi8(picture, below, _mm256_cmpeq_epi32(picture, _mm256_set1_epi32(-1)));
 }
 
+// `count` pixels of `value`.
+WIDE_KERNEL inline void FillPixels(Rgb* out, Rgb value, int count) {
+    const __m256i pixels = _mm256_set1_epi32(static_cast<int>(value));
+    if (count < 8) return MaskedStore(out, FirstLanes(count), pixels);
+    for (int i = 0; i + 8 < count; i += 8) Store(out + i, pixels);
+    Store(out + count - 8, pixels);
+}
+
 // `count` pixels from `from` to `out`; the two do not overlap.
 WIDE_KERNEL inline void CopyPixels(Rgb* out, const Rgb* from, int count) {
     if (count < 8) {
