@@ -12,7 +12,8 @@
 //                    scaling included (the peer; its pixels are checked
 //                    against the host's first)
 //   draw/GAUGE/...   each gauge of the default panel drawn anew alone, and with nothing changed
-//   resize/Gear      the gear's picture resized whole to the size the default panel shows it at
+//   resize/Gear      the gear's picture resized whole to the size the default panel shows it at,
+//                    told where its ink may lie as the panel composer is
 //
 //   build/bin/render-bench [--benchmark_repetitions=N] [--benchmark_filter=...] [--benchmark_format=json]
 //
@@ -147,8 +148,10 @@ void ResizeGear(benchmark::State& state) {
     panel.host.RunFrame();
     const gauge::PixelSize shown = gear.DrawnSize();
     host::ScaledPicture scaled(gear.picture.width, gear.picture.height, shown.width, shown.height);
+    // Told where the picture may hold ink, as the panel composer is.
+    const host::PixelBox ink = host::PictureChangeSince(gear, 0).ink;
     for (auto _ : state) {
-        scaled.Update(gear.picture, {0, 0, gear.picture.width, gear.picture.height});
+        scaled.Update(gear.picture, {0, 0, gear.picture.width, gear.picture.height}, ink);
         benchmark::ClobberMemory();
     }
     state.SetLabel(std::to_string(gear.picture.width) + " x " + std::to_string(gear.picture.height) + " to " + std::to_string(shown.width) + " x " +

@@ -90,17 +90,45 @@ std::uint32_t ScaledPicture::Divide(std::uint32_t n) const {
     return divide_plainly_ ? n / unit_ : static_cast<std::uint32_t>((n * reciprocal_) >> shift_);
 }
 
-PixelBox ScaledPicture::Update(const Canvas& source, PixelBox changed) {
+PixelBox ScaledPicture::Update(const Canvas& source, PixelBox changed, PixelBox ink) {
     changed = Intersection(changed, {0, 0, SourceWidth(), SourceHeight()});
     if (changed.Empty() || source.width != SourceWidth() || source.height != SourceHeight()) return {};
     const auto [tx0, tx1] = columns_.TargetsOf(changed.left, changed.right);
     const auto [ty0, ty1] = rows_.TargetsOf(changed.top, changed.bottom);
     if (tx0 >= tx1 || ty0 >= ty1) return {};
+    // Only the target pixels that take a pixel inside `ink` have sums to work out.
+    const PixelBox inked = Intersection(Reach(ink), {tx0, ty0, tx1, ty1});
+    // The rest covers nothing: the rows above and below the inked ones, and the ends of the inked rows.
+    const int inked_top = inked.Empty() ? ty1 : inked.top, inked_bottom = inked.Empty() ? ty1 : inked.bottom;
+    ClearTargets(tx0, tx1, ty0, inked_top);
+    ClearTargets(tx0, tx1, inked_bottom, ty1);
+    if (inked.Empty()) return {tx0, ty0, tx1, ty1};
+    ClearTargets(tx0, inked.left, inked.top, inked.bottom);
+    ClearTargets(inked.right, tx1, inked.top, inked.bottom);
     // Across first, one source row at a time, then down: weighing is linear, so the two passes give the area's sums.
-    if (wide_ && WideKernels()) ResizeWide(source, tx0, tx1, ty0, ty1);
-    else if (columns_.Unit() * 255 <= 0xFFFF && rows_.Unit() <= 0xFFFF) ResizeInLanes(source, tx0, tx1, ty0, ty1);
-    else ResizeByChannel(source, tx0, tx1, ty0, ty1);
+    if (wide_ && WideKernels()) ResizeWide(source, inked.left, inked.right, inked.top, inked.bottom);
+    else if (columns_.Unit() * 255 <= 0xFFFF && rows_.Unit() <= 0xFFFF) ResizeInLanes(source, inked.left, inked.right, inked.top, inked.bottom);
+    else ResizeByChannel(source, inked.left, inked.right, inked.top, inked.bottom);
     return {tx0, ty0, tx1, ty1};
+}
+
+PixelBox ScaledPicture::Reach(PixelBox source) const {
+    source = Intersection(source, {0, 0, SourceWidth(), SourceHeight()});
+    if (source.Empty()) return {};
+    const auto [x0, x1] = columns_.TargetsOf(source.left, source.right);
+    const auto [y0, y1] = rows_.TargetsOf(source.top, source.bottom);
+    return {x0, y0, x1, y1};
+}
+
+void ScaledPicture::ClearTargets(int tx0, int tx1, int ty0, int ty1) {
+    if (tx0 >= tx1 || ty0 >= ty1) return;
+    // Whole rows of the picture are one run of pixels.
+    const bool whole_rows = tx0 == 0 && tx1 == Width();
+    for (int ty = ty0; ty < ty1; ty = whole_rows ? ty1 : ty + 1) {
+        const std::size_t first = Index(tx0, ty), end = whole_rows ? Index(0, ty1) : Index(tx1, ty);
+        Unmark(first, end);
+        std::fill(colour_.begin() + static_cast<std::ptrdiff_t>(first), colour_.begin() + static_cast<std::ptrdiff_t>(end), kClear);
+    }
 }
 
 void ScaledPicture::Store(std::size_t at, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t cover) {

@@ -66,8 +66,12 @@ public:
     bool Wide() const { return wide_; }
 
     // Resizes what the source pixels in `changed` reach anew; returns that part of the scaled picture.
-    // The source must be SourceWidth() x SourceHeight().
-    PixelBox Update(const Canvas& source, PixelBox changed);
+    // The source must be SourceWidth() x SourceHeight(), and every pixel of it outside `ink` clear (the
+    // pixels that take only those cover nothing, without a look at them).
+    PixelBox Update(const Canvas& source, PixelBox changed, PixelBox ink);
+    PixelBox Update(const Canvas& source, PixelBox changed) { return Update(source, changed, {0, 0, source.width, source.height}); }
+    // The part of the scaled picture that takes any of the source pixels in `source`.
+    PixelBox Reach(PixelBox source) const;
     // How much of the pixel the picture covers, from 0 to 1.
     double Cover(int x, int y) const;
 
@@ -86,6 +90,8 @@ private:
         std::uint32_t red = 0, green = 0, blue = 0, rest = 0;
     };
     std::uint32_t Divide(std::uint32_t n) const;
+    // Target pixels [tx0, tx1) x [ty0, ty1) cover nothing.
+    void ClearTargets(int tx0, int tx1, int ty0, int ty1);
     // The two passes: in 16-bit lanes of a 64-bit word, four channels at once, while a row's sums and the weights down
     // fit 16 bits; else one channel at a time.
     void ResizeInLanes(const Canvas& source, int tx0, int tx1, int ty0, int ty1);

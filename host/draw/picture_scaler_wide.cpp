@@ -96,10 +96,9 @@ WIDE_KERNEL inline __m256i Colours(__m256i with_half, __m256i reciprocal, __m128
     return _mm256_or_si256(_mm256_or_si256(blue_red, _mm256_slli_epi64(green, 8)), _mm256_slli_epi64(_mm256_srli_si256(blue_red, 8), 16));
 }
 
-// Pixels x to x + 7 of a row; from `tail` on, those of `tail_lanes` and the rest read as clear.
-WIDE_KERNEL inline __m256i EightPixels(const int* row, int x, int tail, __m256i tail_lanes) {
-    if (x < tail) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
-    return _mm256_or_si256(_mm256_maskload_epi32(row + x, tail_lanes), _mm256_xor_si256(tail_lanes, _mm256_set1_epi32(-1)));
+// The pixels of `lanes` from `at`, the rest read as clear.
+WIDE_KERNEL inline __m256i LastPixels(const int* at, __m256i lanes) {
+    return _mm256_or_si256(_mm256_maskload_epi32(at, lanes), _mm256_xor_si256(lanes, _mm256_set1_epi32(-1)));
 }
 
 }  // namespace
@@ -109,21 +108,22 @@ WIDE_KERNEL void ScaledPicture::SumAcrossWide(const Rgb* row, int sx0, int sx1, 
     std::uint32_t* bytes = wide_row_.data();
     const int count = sx1 - sx0;
     const __m256i clear = _mm256_set1_epi32(-1), colour = _mm256_set1_epi32(0xFFFFFF), cover = _mm256_set1_epi32(0x1000000);
-    std::pair<int, int>& inked = wide_inked_[slot];
-    // A row is all clear when the AND of its pixels is: such a row adds nothing, and is not read again.
+    // A row is all clear when the AND of its pixels is: such a row adds nothing, and is not read again. The
+    // last few pixels of a row are read in masked lanes, the others as clear.
     const int tail = count - count % 8;
     const __m256i tail_lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kTailLanes + 8 - count % 8));
     const int* pixels = reinterpret_cast<const int*>(row + sx0);
-    __m256i all = clear;
-    for (int x = 0; x < count; x += 8) all = _mm256_and_si256(all, EightPixels(pixels, x, tail, tail_lanes));
+    const __m256i last = tail < count ? LastPixels(pixels + tail, tail_lanes) : clear;
+    __m256i all = last;
+    for (int x = 0; x < tail; x += 8) all = _mm256_and_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x)));
     if (_mm256_testc_si256(all, clear)) {
-        inked = {0, 0};
+        wide_inked_[slot] = {0, 0};
         return;
     }
     // The first and last pixel that is not clear bound the target columns the row adds to.
     int first_inked = -1, last_inked = -1;
     for (int x = 0; x < count; x += 8) {
-        const __m256i eight = EightPixels(pixels, x, tail, tail_lanes);
+        const __m256i eight = x < tail ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x)) : last;
         const __m256i is_clear = _mm256_cmpeq_epi32(eight, clear);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + sx0 + x), _mm256_andnot_si256(is_clear, _mm256_or_si256(_mm256_and_si256(eight, colour), cover)));
         const auto ink = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(is_clear))) & 0xFFu;
@@ -132,14 +132,15 @@ WIDE_KERNEL void ScaledPicture::SumAcrossWide(const Rgb* row, int sx0, int sx1, 
         last_inked = x + 31 - std::countl_zero(ink);
     }
     const int ta = wide_targets_[static_cast<std::size_t>(sx0 + first_inked)].first, tb = wide_targets_[static_cast<std::size_t>(sx0 + last_inked)].second;
-    inked = {std::max(ta - tx0, 0) / 4, std::min((tb - tx0 + 3) / 4, groups)};
+    const int first_group = std::max(ta - tx0, 0) / 4, end_group = std::min((tb - tx0 + 3) / 4, groups);
+    wide_inked_[slot] = {first_group, end_group};
 
     const __m256i pairs = PixelPairs();
     std::int16_t* sums = wide_across_.data() + slot * static_cast<std::size_t>(groups) * 16;
     // Those outside add nothing: the rows' sums are read down over the columns any of them adds to.
-    for (int g = 0; g < inked.first; ++g) _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + g * 16), _mm256_setzero_si256());
-    for (int g = inked.second; g < groups; ++g) _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + g * 16), _mm256_setzero_si256());
-    for (int g = inked.first; g < inked.second; ++g) {
+    for (int g = 0; g < first_group; ++g) _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + g * 16), _mm256_setzero_si256());
+    for (int g = end_group; g < groups; ++g) _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + g * 16), _mm256_setzero_si256());
+    for (int g = first_group; g < end_group; ++g) {
         const int t = tx0 + 4 * g;
         const __m256i first = TwoColumns(bytes, wide_first_.data(), wide_weights_.data(), t, pairs);
         const __m256i second = TwoColumns(bytes, wide_first_.data(), wide_weights_.data(), t + 2, pairs);

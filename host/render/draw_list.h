@@ -68,6 +68,7 @@ struct DrawList final : PlotMemo {
     std::uint64_t revision = 0;
     std::array<PictureRedraw, 16> redraws{};  // the last draws that changed the picture, the newest at `next_redraw` - 1
     std::size_t next_redraw = 0;
+    PixelBox ink;  // the part of the picture that may hold a pixel that is not clear, as of the last draw
 };
 
 }  // namespace host

@@ -106,7 +106,8 @@ const std::vector<PixelBox>& PanelComposer::Compose(const std::vector<std::uniqu
         shown.revision = change.revision;
         const PixelBox box = anew ? PixelBox{0, 0, shown.own.width, shown.own.height} : change.box;
         if (box.Empty()) continue;
-        const PixelBox reached = shown.scaled ? shown.scaled->Update(shown.placement->picture, box) : box;
+        const PixelBox reached = shown.scaled ? shown.scaled->Update(shown.placement->picture, box, change.ink) : box;
+        shown.ink = shown.scaled ? shown.scaled->Reach(change.ink) : Intersection(change.ink, {0, 0, shown.size.width, shown.size.height});
         if (!everything) AddChanged(reached.Moved(shown.at.x, shown.at.y));
     }
     if (everything) {
@@ -122,17 +123,17 @@ void PanelComposer::ComposeBox(const PixelBox& box) {
     // The gauges that lie in the box, in placing order.
     lying_.clear();
     for (const Shown& shown : shown_)
-        if (shown.Box().Overlaps(box)) lying_.push_back(&shown);
+        if (shown.InkBox().Overlaps(box)) lying_.push_back(&shown);
     bool apart = true;
     for (std::size_t i = 0; i < lying_.size() && apart; ++i)
-        for (std::size_t j = i + 1; j < lying_.size() && apart; ++j) apart = !Intersection(lying_[i]->Box(), box).Overlaps(lying_[j]->Box());
+        for (std::size_t j = i + 1; j < lying_.size() && apart; ++j) apart = !Intersection(lying_[i]->InkBox(), box).Overlaps(lying_[j]->InkBox());
     if (apart) return ComposeApart(box);
 
     // One over the other: the ground, then each gauge in turn.
     const std::size_t bytes = static_cast<std::size_t>(box.Width()) * sizeof(Rgb);
     for (int y = box.top; y < box.bottom; ++y) std::memcpy(canvas_.Row(y) + box.left, GroundRow(y) + box.left, bytes);
     for (const Shown* shown : lying_) {
-        const PixelBox own = Intersection(shown->Box(), box).Moved(-shown->at.x, -shown->at.y);
+        const PixelBox own = Intersection(shown->InkBox(), box).Moved(-shown->at.x, -shown->at.y);
         if (shown->scaled) shown->scaled->LayOver(canvas_, shown->at.x, shown->at.y, own);
         else CopyUnclear(canvas_, shown->placement->picture, shown->at.x, shown->at.y, own);
     }
@@ -162,7 +163,8 @@ template <typename Rows>
         Rgb* out = canvas_.Row(y);
         int x = box.left;
         for (const Shown* shown : crossing_) {
-            const int first = std::max(shown->at.x, box.left), end = std::min(shown->at.x + shown->size.width, box.right);
+            const PixelBox ink = shown->InkBox();
+            const int first = std::max(ink.left, box.left), end = std::min(ink.right, box.right);
             if (first > x) Rows::Copy(out + x, below + x, first - x);
             const int gauge_y = y - shown->at.y;
             if (shown->scaled) shown->scaled->LayRow(below + first, out + first, gauge_y, first - shown->at.x, end - shown->at.x);
@@ -181,17 +183,20 @@ WIDE_KERNEL void PanelComposer::ComposeBandWide(const PixelBox& box, int top, in
 void PanelComposer::ComposeBandWide(const PixelBox& box, int top, int bottom) { ComposeBandPlain(box, top, bottom); }
 #endif
 
-// Where no gauge lies over another, each pixel is written once. Between one
-// gauge's top or bottom and the next, every row crosses the same gauges: they
-// are found once for those rows.
+// Where no gauge lies over another, each pixel is written once: the ground,
+// or a gauge's pixel over the ground, and only the ground outside the part of
+// a gauge that may hold ink. Between the top or bottom of one such part and
+// the next, every row crosses the same gauges: they are found once for those
+// rows.
 void PanelComposer::ComposeApart(const PixelBox& box) {
-    std::sort(lying_.begin(), lying_.end(), [](const Shown* a, const Shown* b) { return a->at.x < b->at.x; });
+    std::sort(lying_.begin(), lying_.end(), [](const Shown* a, const Shown* b) { return a->InkBox().left < b->InkBox().left; });
     for (int y = box.top; y < box.bottom;) {
-        // The rows from y on that cross the same gauges as y does.
+        // The rows from y on that cross the same gauges' ink as y does.
         int band_end = box.bottom;
         crossing_.clear();
         for (const Shown* shown : lying_) {
-            const int top = shown->at.y, bottom = shown->at.y + shown->size.height;
+            const PixelBox ink = shown->InkBox();
+            const int top = ink.top, bottom = ink.bottom;
             if (top > y) band_end = std::min(band_end, top);
             else if (bottom > y) band_end = std::min(band_end, bottom), crossing_.push_back(shown);
         }

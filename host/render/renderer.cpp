@@ -159,9 +159,9 @@ const Canvas& ClearedPictureOf(DrawList& drawn, const Bitmap& picture) {
 // over all of it is the ground itself, and a keyed one over all of a black or
 // clear ground is a copy of that picture with the ground for its black (the
 // gear's handle, the switches' strip): one pass where there would be two.
-std::size_t LayGround(Canvas& canvas, std::span<const DrawStep> planned, DrawList& drawn) {
+std::size_t LayGround(Canvas& canvas, std::span<const DrawStep> planned, DrawList& drawn, Rgb& ground) {
     std::size_t next = 0;
-    Rgb ground = kClear;
+    ground = kClear;
     if (!planned.empty() && CoversCanvas(planned.front(), canvas)) {
         const DrawStep& first = planned.front();
         const Bitmap& picture = *first.picture;
@@ -235,20 +235,29 @@ PixelBox StepReach(const DrawStep& step, gauge::PixelSize canvas) {
     return whole;
 }
 
+PixelBox StepInk(const DrawStep& step, gauge::PixelSize canvas) {
+    if (step.kind != DrawKind::kPicture || !step.keyed || !step.picture->HasRuns()) return StepReach(step, canvas);
+    const Bitmap& picture = *step.picture;
+    if (picture.runs.empty()) return {};
+    return Intersection({step.x + picture.first_drawn_column, step.y + picture.first_drawn_row, step.x + picture.end_drawn_column,
+                         step.y + picture.end_drawn_row},
+                        {0, 0, canvas.width, canvas.height});
+}
+
 PictureChange PictureChangeSince(const GaugePlacement& placement, std::uint64_t revision) {
     const PixelBox whole{0, 0, placement.picture.width, placement.picture.height};
     const auto* drawn = dynamic_cast<const DrawList*>(placement.plot_memo.get());
-    if (drawn == nullptr || drawn->revision == 0) return {.revision = 0, .box = whole};
-    if (drawn->revision == revision) return {.revision = revision, .box = {}};
+    if (drawn == nullptr || drawn->revision == 0) return {.revision = 0, .box = whole, .ink = whole};
+    if (drawn->revision == revision) return {.revision = revision, .box = {}, .ink = drawn->ink};
     PixelBox changed;
     const std::size_t kept = drawn->redraws.size();
     for (std::size_t back = 1; back <= kept; ++back) {
         const PictureRedraw& redraw = drawn->redraws[(drawn->next_redraw + kept - back) % kept];
         if (redraw.revision == 0) break;
         changed = Union(changed, redraw.box);
-        if (redraw.previous == revision) return {.revision = drawn->revision, .box = changed};
+        if (redraw.previous == revision) return {.revision = drawn->revision, .box = changed, .ink = drawn->ink};
     }
-    return {.revision = drawn->revision, .box = whole};
+    return {.revision = drawn->revision, .box = whole, .ink = drawn->ink};
 }
 
 std::optional<std::size_t> IconPictureIndex(std::uint32_t mode, std::size_t picture_count, double value) {
@@ -281,8 +290,12 @@ bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions) {
     const gauge::PixelSize size{canvas.width, canvas.height};
     // The steps hold all the picture shows; one not known to be the last one drawn is new throughout.
     NoteRedraw(drawn, drawn.valid ? ChangedBetween(drawn.steps, planned, size) : PixelBox{0, 0, size.width, size.height});
-    for (const DrawStep& step : planned.subspan(LayGround(canvas, planned, drawn))) Carry(canvas, step);
+    Rgb ground = kClear;
+    for (const DrawStep& step : planned.subspan(LayGround(canvas, planned, drawn, ground))) Carry(canvas, step);
     drawn.steps.assign(planned.begin(), planned.end());
+    // Where the steps may have left ink on the ground, or all of it when the ground itself is not clear.
+    drawn.ink = IsClear(ground) ? PixelBox{} : PixelBox{0, 0, size.width, size.height};
+    for (const DrawStep& step : planned) drawn.ink = Union(drawn.ink, StepInk(step, size));
     drawn.valid = true;
     return true;
 }

@@ -40,15 +40,20 @@ void DrawStepOnto(Canvas& canvas, const DrawStep& step);
 // How a gauge's picture changed since the draw that left it at `revision`:
 // its revision now, and the part of it that may differ since (empty when
 // nothing does). A picture this renderer has not drawn, or whose draws since
-// are no longer all kept, may differ throughout.
+// are no longer all kept, may differ throughout. With it, the part of the
+// picture that may hold a pixel that is not clear: outside it every pixel is.
 struct PictureChange {
     std::uint64_t revision = 0;
     PixelBox box;
+    PixelBox ink;
 };
 PictureChange PictureChangeSince(const GaugePlacement& placement, std::uint64_t revision);
 
 // The part of a gauge's picture of `canvas` size that a step may write.
 PixelBox StepReach(const DrawStep& step, gauge::PixelSize canvas);
+// The part of it where the step may leave a pixel that is not clear on a clear
+// picture: a keyed picture's pure black leaves it clear.
+PixelBox StepInk(const DrawStep& step, gauge::PixelSize canvas);
 
 // Which of an icon's pictures shows: for mode 0 the value rounded to the
 // nearest whole number, held to the last picture; nothing for a value that

@@ -338,7 +338,8 @@ TEST_F(Redraw, EveryChangeOfWhatShowsIsDrawn) {
 }
 
 // Each draw tells what part of the picture it may have changed: no pixel
-// outside changes, from one draw or from several since an earlier one.
+// outside changes, from one draw or from several since an earlier one; and
+// where it may hold ink: every pixel outside is clear.
 TEST_F(Redraw, EachRedrawTellsThePartOfThePictureItMayHaveChanged) {
     std::minstd_rand random(3);
     const std::function<void()> changes[] = {
@@ -348,6 +349,7 @@ TEST_F(Redraw, EachRedrawTellsThePartOfThePictureItMayHaveChanged) {
         [&] { drum_.header.position = {static_cast<int>(random() % 40) - 2, static_cast<int>(random() % 40) - 2}; },
         [&] { needle_.header.image_flags ^= gauge::kImageHidden; },
         [&] { icon_.header.image_flags ^= kKeyed; },
+        [&] { background_.header.image_flags ^= gauge::kImageHidden; },
     };
     tree.Draw();
     std::vector<std::pair<std::uint64_t, host::Canvas>> earlier{{host::PictureChangeSince(tree.placement, 0).revision, tree.Picture()}};
@@ -357,6 +359,11 @@ TEST_F(Redraw, EachRedrawTellsThePartOfThePictureItMayHaveChanged) {
         const std::uint64_t now = host::PictureChangeSince(tree.placement, 0).revision;
         EXPECT_EQ(now != earlier.back().first, drawn) << "step " << step << ": a new revision exactly when drawn anew";
         EXPECT_TRUE(host::PictureChangeSince(tree.placement, now).box.Empty()) << "step " << step;
+        // Outside the part told to hold ink, the picture is clear.
+        const host::PixelBox ink = host::PictureChangeSince(tree.placement, now).ink;
+        for (int y = 0; y < tree.Picture().height; ++y)
+            for (int x = 0; x < tree.Picture().width; ++x)
+                if (!ink.Holds({x, y, x + 1, y + 1})) ASSERT_TRUE(host::IsClear(tree.Picture().At(x, y))) << "step " << step << " at " << x << ", " << y;
         // Against the last picture and a few before it, while the draws since are kept.
         for (std::size_t back = 1; back <= std::min<std::size_t>(earlier.size(), 5); ++back) {
             const auto& [revision, picture] = earlier[earlier.size() - back];
