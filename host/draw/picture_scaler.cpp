@@ -11,9 +11,6 @@
 namespace host {
 namespace {
 
-// Marks a scaled pixel that covers what lies below in part. No colour has bits above its lowest 24, nor is it kClear:
-// both marks lie above every colour.
-constexpr Rgb kPartialPixel = 0xFE000000;
 
 // A source pixel's share of the sums: clear adds nothing, any other pixel its colour and a cover of one.
 struct Channels {

@@ -85,6 +85,9 @@ public:
     void LayRow(const Rgb* below, Rgb* out, int y, int first, int end) const;
 
 private:
+    // Marks a scaled pixel that covers what lies below in part. No colour has bits above its lowest 24, nor is
+    // it kClear: both marks lie above every colour.
+    static constexpr Rgb kPartialPixel = 0xFE000000;
     // A pixel that covers in part: its colour sums with half the unit added, and the unit less its cover.
     struct Partial {
         std::uint32_t red = 0, green = 0, blue = 0, rest = 0;

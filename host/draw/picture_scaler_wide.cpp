@@ -10,7 +10,6 @@
 // division by the unit is ResizeInLanes's multiplication by its reciprocal.
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "picture_scaler.h"
 #include "vector_kernels.h"
@@ -23,13 +22,9 @@
 namespace host {
 namespace {
 
-// Marks kept in step with picture_scaler.cpp's: a pixel that covers in part.
-constexpr Rgb kPartialMark = 0xFE000000;
 // Source pixels a target column reads from its first, and the weights kept for each.
 constexpr int kWideTaps = 4;
 constexpr int kWideWeightBytes = 16;
-// Lanes 0 to n - 1 of the 8 from kTailLanes + 8 - n are set: the last n pixels of a row.
-alignas(64) constexpr std::int32_t kTailLanes[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
 // Source rows a target row takes at most.
 constexpr int kWideRowTaps = 64;
 
@@ -38,10 +33,11 @@ constexpr int kWideRowTaps = 64;
 void ScaledPicture::MakeWideTables() {
     wide_ = false;
 #if WIDE_KERNELS
-    const std::uint32_t column_unit = columns_.Unit();
-    if (Width() == 0 || Height() == 0 || columns_.Taps() > kWideTaps || column_unit > 127 || rows_.Taps() > kWideRowTaps || rows_.Unit() > 0x7FFF || divide_plainly_ ||
-        reciprocal_ > 0xFFFFFFFFu)
-        return;
+    // Weights across are signed bytes, four to a target column; weights down signed 16-bit words; the
+    // reciprocal a 32-bit factor of the 32 x 32-bit multiply.
+    const bool fits = Width() > 0 && Height() > 0 && columns_.Taps() <= kWideTaps && columns_.Unit() <= 127 && rows_.Taps() <= kWideRowTaps &&
+                      rows_.Unit() <= 0x7FFF && !divide_plainly_ && reciprocal_ <= 0xFFFFFFFFu;
+    if (!fits) return;
     const auto columns = static_cast<std::size_t>(Width()) + 3;
     wide_first_.assign(columns, columns_.First(Width() - 1));
     wide_weights_.assign(columns * kWideWeightBytes, 0);
@@ -96,9 +92,23 @@ WIDE_KERNEL inline __m256i Colours(__m256i with_half, __m256i reciprocal, __m128
     return _mm256_or_si256(_mm256_or_si256(blue_red, _mm256_slli_epi64(green, 8)), _mm256_slli_epi64(_mm256_srli_si256(blue_red, 8), 16));
 }
 
+// Four target columns from group g on, down: the 16-bit sums across of the rows taken, weighed two rows at a
+// time (the last with nothing, when there are an odd number) into 32 bits, as InOrder keeps them.
+WIDE_KERNEL inline void SumDown(const std::int16_t* const* rows, const std::uint32_t* weights, int count, int g, __m256i& even, __m256i& odd) {
+    even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
+    for (int k = 0; k < count; k += 2) {
+        const bool pair = k + 1 < count;
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + g * 16));
+        const __m256i b = pair ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k + 1] + g * 16)) : _mm256_setzero_si256();
+        const __m256i w = _mm256_set1_epi32(static_cast<int>(weights[k] | (pair ? weights[k + 1] << 16 : 0)));
+        even = _mm256_add_epi32(even, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w));
+        odd = _mm256_add_epi32(odd, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
+    }
+}
+
 // The pixels of `lanes` from `at`, the rest read as clear.
-WIDE_KERNEL inline __m256i LastPixels(const int* at, __m256i lanes) {
-    return _mm256_or_si256(_mm256_maskload_epi32(at, lanes), _mm256_xor_si256(lanes, _mm256_set1_epi32(-1)));
+WIDE_KERNEL inline __m256i LastPixels(const Rgb* at, __m256i lanes) {
+    return _mm256_or_si256(wide::MaskedLoad(at, lanes), _mm256_xor_si256(lanes, _mm256_set1_epi32(-1)));
 }
 
 }  // namespace
@@ -111,11 +121,11 @@ WIDE_KERNEL void ScaledPicture::SumAcrossWide(const Rgb* row, int sx0, int sx1, 
     // A row is all clear when the AND of its pixels is: such a row adds nothing, and is not read again. The
     // last few pixels of a row are read in masked lanes, the others as clear.
     const int tail = count - count % 8;
-    const __m256i tail_lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kTailLanes + 8 - count % 8));
-    const int* pixels = reinterpret_cast<const int*>(row + sx0);
+    const __m256i tail_lanes = wide::FirstLanes(count % 8);
+    const Rgb* pixels = row + sx0;
     const __m256i last = tail < count ? LastPixels(pixels + tail, tail_lanes) : clear;
     __m256i all = last;
-    for (int x = 0; x < tail; x += 8) all = _mm256_and_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x)));
+    for (int x = 0; x < tail; x += 8) all = _mm256_and_si256(all, wide::Load(pixels + x));
     if (_mm256_testc_si256(all, clear)) {
         wide_inked_[slot] = {0, 0};
         return;
@@ -123,7 +133,7 @@ WIDE_KERNEL void ScaledPicture::SumAcrossWide(const Rgb* row, int sx0, int sx1, 
     // The first and last pixel that is not clear bound the target columns the row adds to.
     int first_inked = -1, last_inked = -1;
     for (int x = 0; x < count; x += 8) {
-        const __m256i eight = x < tail ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x)) : last;
+        const __m256i eight = x < tail ? wide::Load(pixels + x) : last;
         const __m256i is_clear = _mm256_cmpeq_epi32(eight, clear);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + sx0 + x), _mm256_andnot_si256(is_clear, _mm256_or_si256(_mm256_and_si256(eight, colour), cover)));
         const auto ink = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(is_clear))) & 0xFFu;
@@ -165,7 +175,7 @@ WIDE_KERNEL void ScaledPicture::ResizeWide(const Canvas& source, int tx0, int tx
     const __m256i reciprocal = _mm256_set1_epi64x(static_cast<long long>(reciprocal_));
     const __m128i shift = _mm_cvtsi32_si128(shift_);
     const __m128i unit = _mm_set1_epi32(static_cast<int>(unit_)), nothing = _mm_setzero_si128();
-    const __m128i clear = _mm_set1_epi32(static_cast<int>(kClear)), partial = _mm_set1_epi32(static_cast<int>(kPartialMark));
+    const __m128i clear = _mm_set1_epi32(static_cast<int>(kClear)), partial = _mm_set1_epi32(static_cast<int>(kPartialPixel));
     int summed_end = rows_.First(ty0);
     const std::int16_t* taking[kWideRowTaps];
     std::uint32_t weights_taking[kWideRowTaps];
@@ -185,7 +195,7 @@ WIDE_KERNEL void ScaledPicture::ResizeWide(const Canvas& source, int tx0, int tx
         Unmark(Index(tx0, ty), Index(tx1, ty));
         Rgb* out = colour_.data() + Index(tx0, ty);
 
-        // The rows that add anything, weighed down in pairs (the last with nothing, when there are an odd number).
+        // The rows that add anything.
         int taken = 0, inked_first = groups, inked_end = 0;
         const std::uint32_t* weights = rows_.Weights(ty);
         std::size_t at = first_slot;
@@ -203,24 +213,14 @@ WIDE_KERNEL void ScaledPicture::ResizeWide(const Canvas& source, int tx0, int tx
         wide::FillPixels(out, kClear, 4 * inked_first);
         wide::FillPixels(out + std::min(4 * inked_end, columns), kClear, columns - std::min(4 * inked_end, columns));
         for (int g = inked_first; g < inked_end; ++g) {
-            __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
-            for (int k = 0; k < taken; k += 2) {
-                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taking[k] + g * 16));
-                const __m256i b = k + 1 < taken ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taking[k + 1] + g * 16)) : _mm256_setzero_si256();
-                const __m256i w = _mm256_set1_epi32(static_cast<int>(weights_taking[k] | (k + 1 < taken ? weights_taking[k + 1] << 16 : 0)));
-                even = _mm256_add_epi32(even, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w));
-                odd = _mm256_add_epi32(odd, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
-            }
+            __m256i even, odd;
+            SumDown(taking, weights_taking, taken, g, even, odd);
             const __m128i cover = InOrder(_mm256_srli_si256(even, 12), _mm256_srli_si256(odd, 12));
             const __m128i whole = _mm_cmpeq_epi32(cover, unit), none = _mm_cmpeq_epi32(cover, nothing);
-            const __m128i shown = _mm_blendv_epi8(_mm_blendv_epi8(partial, InOrder(Colours(_mm256_add_epi32(even, halves), reciprocal, shift), Colours(_mm256_add_epi32(odd, halves), reciprocal, shift)), whole), clear, none);
+            const __m128i colours = InOrder(Colours(_mm256_add_epi32(even, halves), reciprocal, shift), Colours(_mm256_add_epi32(odd, halves), reciprocal, shift));
+            const __m128i shown = _mm_blendv_epi8(_mm_blendv_epi8(partial, colours, whole), clear, none);
             const int here = std::min(4, columns - 4 * g);
-            if (here == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * g), shown);
-            else {
-                alignas(16) Rgb four[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(four), shown);
-                std::memcpy(out + 4 * g, four, static_cast<std::size_t>(here) * sizeof(Rgb));
-            }
+            _mm_maskstore_epi32(reinterpret_cast<int*>(out + 4 * g), _mm256_castsi256_si128(wide::FirstLanes(here)), shown);
             // The pixels that cover in part keep their sums, to blend with what lies below.
             const int in_part = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(_mm_or_si128(whole, none), _mm_set1_epi32(-1)))) & ((1 << here) - 1);
             if (in_part == 0) continue;
@@ -229,10 +229,10 @@ WIDE_KERNEL void ScaledPicture::ResizeWide(const Canvas& source, int tx0, int tx
             for (int j = 0; j < 4; ++j) {
                 if ((in_part >> j & 1) == 0) continue;
                 const std::int32_t* sum = (j % 2 == 0 ? even_sums : odd_sums) + (j / 2) * 4;
-                const std::size_t at = Index(tx0 + 4 * g + j, ty);
-                partial_[at] = {.red = static_cast<std::uint32_t>(sum[2]) + half, .green = static_cast<std::uint32_t>(sum[1]) + half,
-                                .blue = static_cast<std::uint32_t>(sum[0]) + half, .rest = unit_ - static_cast<std::uint32_t>(sum[3])};
-                partial_marks_[at / 64] |= std::uint64_t{1} << (at % 64);
+                const std::size_t pixel = Index(tx0 + 4 * g + j, ty);
+                partial_[pixel] = {.red = static_cast<std::uint32_t>(sum[2]) + half, .green = static_cast<std::uint32_t>(sum[1]) + half,
+                                   .blue = static_cast<std::uint32_t>(sum[0]) + half, .rest = unit_ - static_cast<std::uint32_t>(sum[3])};
+                partial_marks_[pixel / 64] |= std::uint64_t{1} << (pixel % 64);
             }
         }
     }
