@@ -223,25 +223,33 @@ void NoteRedraw(DrawList& drawn, PixelBox box) {
 
 }  // namespace
 
+namespace {
+
+// The box from (x, y) of `width` x `height`, clipped to the canvas: in 64 bits, as module code may place an
+// element anywhere.
+PixelBox ClippedBox(long long x, long long y, long long width, long long height, gauge::PixelSize canvas) {
+    const auto clamp = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
+    return {clamp(x, canvas.width), clamp(y, canvas.height), clamp(x + width, canvas.width), clamp(y + height, canvas.height)};
+}
+
+}  // namespace
+
 PixelBox StepReach(const DrawStep& step, gauge::PixelSize canvas) {
-    const PixelBox whole{0, 0, canvas.width, canvas.height};
     switch (step.kind) {
-        case DrawKind::kPicture: return Intersection({step.x, step.y, step.x + step.picture->width, step.y + step.picture->height}, whole);
+        case DrawKind::kPicture: return ClippedBox(step.x, step.y, step.picture->width, step.picture->height, canvas);
         case DrawKind::kNeedle:
             return NeedleReach(canvas, *step.picture, PoseOf(step), step.keyed);
-        case DrawKind::kMovingImage:
-            return Intersection({step.x, step.y, step.x + std::min(step.picture->width, step.mask->width), step.y + step.mask->height}, whole);
+        case DrawKind::kMovingImage: return ClippedBox(step.x, step.y, std::min(step.picture->width, step.mask->width), step.mask->height, canvas);
     }
-    return whole;
+    return {0, 0, canvas.width, canvas.height};
 }
 
 PixelBox StepInk(const DrawStep& step, gauge::PixelSize canvas) {
     if (step.kind != DrawKind::kPicture || !step.keyed || !step.picture->HasRuns()) return StepReach(step, canvas);
     const Bitmap& picture = *step.picture;
     if (picture.runs.empty()) return {};
-    return Intersection({step.x + picture.first_drawn_column, step.y + picture.first_drawn_row, step.x + picture.end_drawn_column,
-                         step.y + picture.end_drawn_row},
-                        {0, 0, canvas.width, canvas.height});
+    return ClippedBox(static_cast<long long>(step.x) + picture.first_drawn_column, static_cast<long long>(step.y) + picture.first_drawn_row,
+                      picture.end_drawn_column - picture.first_drawn_column, picture.end_drawn_row - picture.first_drawn_row, canvas);
 }
 
 PictureChange PictureChangeSince(const GaugePlacement& placement, std::uint64_t revision) {
