@@ -134,6 +134,4 @@ void SimModel::SetUnitsMetres(bool metres) { host_.Variables().SetFloat(sim::kUn
 
 bool SimModel::UnitsMetres() const { return host_.Variables().Float(sim::kUnits) == sim::kUnitsMetres; }
 
-bool SimModel::GearDown() const { return host_.Variables().Float(sim::kGearPosition) != 0.0; }
-
 }  // namespace host

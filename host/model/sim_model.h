@@ -84,7 +84,6 @@ public:
 
     double Altitude() const { return altitude_; }
     double Ground() const { return ground_; }
-    bool GearDown() const;
     bool GearMoving() const { return gear_moving_; }
     double gear_travel_seconds = 4.0;  // how long the gear takes to go up or down
 

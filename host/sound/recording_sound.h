@@ -32,7 +32,6 @@ public:
     // `step` fails from its next occurrence on, `times` times, with `result`
     // (0: the step's usual failure). A later call for the step replaces this one.
     void Fail(SoundStep step, int times = kEveryTime, HRESULT result = 0);
-    void Heal() { plan_ = {}; }
 
     // Non-zero: a lock that does not wrap comes in two parts, the first this long.
     DWORD split_lock_at = 0;

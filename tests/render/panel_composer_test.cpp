@@ -105,8 +105,9 @@ TEST_P(KeptComposition, EqualsAFreshCompositionAndItsBoxesHoldEveryChange) {
             const host::Canvas& picture = placement->picture;
             for (int y = 0; y < picture.height; ++y)
                 for (int x = 0; x < picture.width; ++x)
-                    if (!ink.Holds({x, y, x + 1, y + 1}))
+                    if (!ink.Holds({x, y, x + 1, y + 1})) {
                         ASSERT_TRUE(host::IsClear(picture.At(x, y))) << "step " << step << ": " << change.name << ": " << placement->module->FileName() << " at " << x << ", " << y;
+                    }
         }
         const std::vector<host::PixelBox> boxes = kept.Compose(host_.Placements(), scene_, host_.Conditions());
         const host::Canvas fresh = host::ComposePanel(host_.Placements(), scene_, host_.Conditions());

@@ -363,7 +363,9 @@ TEST_F(Redraw, EachRedrawTellsThePartOfThePictureItMayHaveChanged) {
         const host::PixelBox ink = host::PictureChangeSince(tree.placement, now).ink;
         for (int y = 0; y < tree.Picture().height; ++y)
             for (int x = 0; x < tree.Picture().width; ++x)
-                if (!ink.Holds({x, y, x + 1, y + 1})) ASSERT_TRUE(host::IsClear(tree.Picture().At(x, y))) << "step " << step << " at " << x << ", " << y;
+                if (!ink.Holds({x, y, x + 1, y + 1})) {
+                    ASSERT_TRUE(host::IsClear(tree.Picture().At(x, y))) << "step " << step << " at " << x << ", " << y;
+                }
         // Against the last picture and a few before it, while the draws since are kept.
         for (std::size_t back = 1; back <= std::min<std::size_t>(earlier.size(), 5); ++back) {
             const auto& [revision, picture] = earlier[earlier.size() - back];
