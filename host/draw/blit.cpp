@@ -28,10 +28,8 @@ void CopyRows(Canvas& target, const Rgb* source, int width, int height, int left
 }  // namespace
 
 PixelBox PartOnTarget(const Canvas& target, int width, int height, int left, int top) {
-    // In 64 bits: a position far off the canvas must not wrap round.
-    const auto clamp = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
-    return {clamp(-static_cast<long long>(left), width), clamp(-static_cast<long long>(top), height),
-            clamp(static_cast<long long>(target.width) - left, width), clamp(static_cast<long long>(target.height) - top, height)};
+    // The target seen from the picture: its box from (-left, -top), clipped to the picture.
+    return ClippedBox(-static_cast<long long>(left), -static_cast<long long>(top), target.width, target.height, width, height);
 }
 
 void FillCanvas(Canvas& target, Rgb colour) {

@@ -97,9 +97,9 @@ PixelBox NeedleReach(gauge::PixelSize target, const Bitmap& picture, const Needl
     return Geometry(target, picture, pose, black_transparent).reach;
 }
 
-void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent) {
+PixelBox DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent) {
     const NeedleGeometry g = Geometry({target.width, target.height}, picture, pose, black_transparent);
-    if (g.reach.Empty()) return;
+    if (g.reach.Empty()) return {};
     const double c = g.c, s = g.s, ox = g.ox, oy = g.oy;
     const double inverse_c = 1.0 / c, inverse_s = 1.0 / s;  // used only where they are finite
     const double x0 = g.ink_left, x1 = g.ink_right, y0 = g.ink_top, y1 = g.ink_bottom;
@@ -138,6 +138,7 @@ void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, b
             row[x] = (row[x] & keep) | colour;
         }
     }
+    return g.reach;
 }
 
 }  // namespace host

@@ -30,8 +30,9 @@ struct NeedlePose {
 
 // Every target pixel is mapped back into the picture (nearest pixel, so no
 // holes); whatever falls outside the picture is not drawn, and neither is
-// pure black while `black_transparent`.
-void DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent = true);
+// pure black while `black_transparent`. Returns the part it may have written,
+// as NeedleReach tells it.
+PixelBox DrawNeedle(Canvas& target, const Bitmap& picture, const NeedlePose& pose, bool black_transparent = true);
 
 // The part of a target of `target` size that DrawNeedle may write: no pixel
 // outside it changes. Empty when nothing of the picture can show.

@@ -11,7 +11,6 @@
 namespace host {
 namespace {
 
-
 // A source pixel's share of the sums: clear adds nothing, any other pixel its colour and a cover of one.
 struct Channels {
     std::uint32_t red, green, blue, cover;

@@ -31,6 +31,13 @@ inline PixelBox Union(const PixelBox& a, const PixelBox& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+// The box of `width` x `height` from (x, y), clipped to [0, most_x) x [0, most_y): in 64 bits, so that a
+// place far off a picture does not wrap round.
+inline PixelBox ClippedBox(long long x, long long y, long long width, long long height, int most_x, int most_y) {
+    const auto clamp = [](long long v, int most) { return static_cast<int>(std::clamp<long long>(v, 0, most)); };
+    return {clamp(x, most_x), clamp(y, most_y), clamp(x + width, most_x), clamp(y + height, most_y)};
+}
+
 // What two boxes share; empty when nothing.
 inline PixelBox Intersection(const PixelBox& a, const PixelBox& b) {
     const PixelBox shared{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};

@@ -49,7 +49,6 @@ private:
         std::unique_ptr<ScaledPicture> scaled;  // for a gauge drawn at another size than its picture's
         PixelBox ink;  // the part of it, drawn, that may hold a pixel that is not clear, in its own coordinates
 
-        PixelBox Box() const { return {at.x, at.y, at.x + size.width, at.y + size.height}; }
         // Where it is laid over the ground: elsewhere it is clear, and the ground shows.
         PixelBox InkBox() const { return ink.Moved(at.x, at.y); }
         bool Same(const GaugePlacement& other) const;

@@ -125,17 +125,28 @@ NeedlePose PoseOf(const DrawStep& step) {
     return {.pivot = {step.x, step.y}, .picture_pivot = {step.pivot_x, step.pivot_y}, .tip = {step.tip_x, step.tip_y}, .direction = step.direction};
 }
 
-void Carry(Canvas& canvas, const DrawStep& step) {
+// The part of a picture of `canvas` size where the step may leave a pixel that is not clear on a clear
+// picture: where it may write, but for a keyed picture's pure black, which leaves it clear.
+PixelBox StepInk(const DrawStep& step, gauge::PixelSize canvas) {
+    if (step.kind != DrawKind::kPicture || !step.keyed || !step.picture->HasRuns()) return StepReach(step, canvas);
+    const Bitmap& picture = *step.picture;
+    if (picture.runs.empty()) return {};
+    return ClippedBox(static_cast<long long>(step.x) + picture.first_drawn_column, static_cast<long long>(step.y) + picture.first_drawn_row,
+                      picture.end_drawn_column - picture.first_drawn_column, picture.end_drawn_row - picture.first_drawn_row, canvas.width,
+                      canvas.height);
+}
+
+// Draws the step; returns the part of the canvas where it may have left a pixel that is not clear.
+PixelBox Carry(Canvas& canvas, const DrawStep& step) {
     switch (step.kind) {
         case DrawKind::kPicture:
             if (step.keyed) BlitKeyed(canvas, *step.picture, step.x, step.y);
             else BlitOpaque(canvas, *step.picture, step.x, step.y);
             break;
-        case DrawKind::kNeedle:
-            DrawNeedle(canvas, *step.picture, PoseOf(step), step.keyed);
-            break;
+        case DrawKind::kNeedle: return DrawNeedle(canvas, *step.picture, PoseOf(step), step.keyed);
         case DrawKind::kMovingImage: DrawMovingImage(canvas, *step.picture, *step.mask, {step.x, step.y}, step.offset, step.keyed); break;
     }
+    return StepInk(step, {canvas.width, canvas.height});
 }
 
 bool CoversCanvas(const DrawStep& step, const Canvas& canvas) {
@@ -223,33 +234,15 @@ void NoteRedraw(DrawList& drawn, PixelBox box) {
 
 }  // namespace
 
-namespace {
-
-// The box from (x, y) of `width` x `height`, clipped to the canvas: in 64 bits, as module code may place an
-// element anywhere.
-PixelBox ClippedBox(long long x, long long y, long long width, long long height, gauge::PixelSize canvas) {
-    const auto clamp = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
-    return {clamp(x, canvas.width), clamp(y, canvas.height), clamp(x + width, canvas.width), clamp(y + height, canvas.height)};
-}
-
-}  // namespace
-
 PixelBox StepReach(const DrawStep& step, gauge::PixelSize canvas) {
     switch (step.kind) {
-        case DrawKind::kPicture: return ClippedBox(step.x, step.y, step.picture->width, step.picture->height, canvas);
+        case DrawKind::kPicture: return ClippedBox(step.x, step.y, step.picture->width, step.picture->height, canvas.width, canvas.height);
         case DrawKind::kNeedle:
             return NeedleReach(canvas, *step.picture, PoseOf(step), step.keyed);
-        case DrawKind::kMovingImage: return ClippedBox(step.x, step.y, std::min(step.picture->width, step.mask->width), step.mask->height, canvas);
+        case DrawKind::kMovingImage:
+            return ClippedBox(step.x, step.y, std::min(step.picture->width, step.mask->width), step.mask->height, canvas.width, canvas.height);
     }
     return {0, 0, canvas.width, canvas.height};
-}
-
-PixelBox StepInk(const DrawStep& step, gauge::PixelSize canvas) {
-    if (step.kind != DrawKind::kPicture || !step.keyed || !step.picture->HasRuns()) return StepReach(step, canvas);
-    const Bitmap& picture = *step.picture;
-    if (picture.runs.empty()) return {};
-    return ClippedBox(static_cast<long long>(step.x) + picture.first_drawn_column, static_cast<long long>(step.y) + picture.first_drawn_row,
-                      picture.end_drawn_column - picture.first_drawn_column, picture.end_drawn_row - picture.first_drawn_row, canvas);
 }
 
 PictureChange PictureChangeSince(const GaugePlacement& placement, std::uint64_t revision) {
@@ -298,12 +291,13 @@ bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions) {
     const gauge::PixelSize size{canvas.width, canvas.height};
     // The steps hold all the picture shows; one not known to be the last one drawn is new throughout.
     NoteRedraw(drawn, drawn.valid ? ChangedBetween(drawn.steps, planned, size) : PixelBox{0, 0, size.width, size.height});
-    Rgb ground = kClear;
-    for (const DrawStep& step : planned.subspan(LayGround(canvas, planned, drawn, ground))) Carry(canvas, step);
-    drawn.steps.assign(planned.begin(), planned.end());
     // Where the steps may have left ink on the ground, or all of it when the ground itself is not clear.
+    Rgb ground = kClear;
+    const std::size_t laid = LayGround(canvas, planned, drawn, ground);
     drawn.ink = IsClear(ground) ? PixelBox{} : PixelBox{0, 0, size.width, size.height};
-    for (const DrawStep& step : planned) drawn.ink = Union(drawn.ink, StepInk(step, size));
+    for (const DrawStep& step : planned.first(laid)) drawn.ink = Union(drawn.ink, StepInk(step, size));
+    for (const DrawStep& step : planned.subspan(laid)) drawn.ink = Union(drawn.ink, Carry(canvas, step));
+    drawn.steps.assign(planned.begin(), planned.end());
     drawn.valid = true;
     return true;
 }

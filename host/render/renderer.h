@@ -51,9 +51,6 @@ PictureChange PictureChangeSince(const GaugePlacement& placement, std::uint64_t 
 
 // The part of a gauge's picture of `canvas` size that a step may write.
 PixelBox StepReach(const DrawStep& step, gauge::PixelSize canvas);
-// The part of it where the step may leave a pixel that is not clear on a clear
-// picture: a keyed picture's pure black leaves it clear.
-PixelBox StepInk(const DrawStep& step, gauge::PixelSize canvas);
 
 // Which of an icon's pictures shows: for mode 0 the value rounded to the
 // nearest whole number, held to the last picture; nothing for a value that
