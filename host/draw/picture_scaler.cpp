@@ -80,6 +80,7 @@ ScaledPicture::ScaledPicture(int source_width, int source_height, int width, int
         divide_plainly_ = false;
     }
     MakeWideTables();
+    MakeWidestTables();
 }
 
 std::uint32_t ScaledPicture::Divide(std::uint32_t n) const {
@@ -99,9 +100,13 @@ PixelBox ScaledPicture::Update(const Canvas& source, PixelBox changed, PixelBox 
     ClearTargets(tx0, tx1, ty0, inked_top);
     ClearTargets(tx0, tx1, inked_bottom, ty1);
     if (inked.Empty()) return {tx0, ty0, tx1, ty1};
+    // Across first, one source row at a time, then down: weighing is linear, so the two passes give the area's sums.
+    if (widest_ && WidestKernels()) {
+        ResizeWidest(source, inked, tx0, tx1);
+        return {tx0, ty0, tx1, ty1};
+    }
     ClearTargets(tx0, inked.left, inked.top, inked.bottom);
     ClearTargets(inked.right, tx1, inked.top, inked.bottom);
-    // Across first, one source row at a time, then down: weighing is linear, so the two passes give the area's sums.
     if (wide_ && WideKernels()) ResizeWide(source, inked.left, inked.right, inked.top, inked.bottom);
     else if (columns_.Unit() * 255 <= 0xFFFF && rows_.Unit() <= 0xFFFF) ResizeInLanes(source, inked.left, inked.right, inked.top, inked.bottom);
     else ResizeByChannel(source, inked.left, inked.right, inked.top, inked.bottom);

@@ -64,6 +64,8 @@ public:
     int SourceHeight() const { return rows_.From(); }
     // Whether it is resized by the wide kernels where the processor has them (vector_kernels.h): its sizes suit them.
     bool Wide() const { return wide_; }
+    // Whether it is resized by the widest kernels where the processor has them: its sizes suit them too.
+    bool Widest() const { return widest_; }
 
     // Resizes what the source pixels in `changed` reach anew; returns that part of the scaled picture.
     // The source must be SourceWidth() x SourceHeight(), and every pixel of it outside `ink` clear (the
@@ -104,6 +106,13 @@ private:
     void MakeWideTables();
     void ResizeWide(const Canvas& source, int tx0, int tx1, int ty0, int ty1);
     void SumAcrossWide(const Rgb* row, int sx0, int sx1, int tx0, int groups, std::size_t slot);
+    // The same sums in 512-bit vectors, sixteen target columns at a time: across by byte permutes and
+    // byte dot products, down by word dot products, and the division
+    // in single floats, exact while the unit is below 2^16. The tables are made when the sizes fit.
+    void MakeWidestTables();
+    // Resizes the target pixels `inked`, and clears the rest of their rows from column row_first up to row_end.
+    void ResizeWidest(const Canvas& source, PixelBox inked, int row_first, int row_end);
+    void SumAcrossWidest(const Rgb* row, int sx1, int tx0, int groups, std::size_t slot);
     template <int kTaps>
     void SumAcross(std::uint16_t* sums, int first, int end) const;
     void Store(std::size_t at, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t cover);
@@ -134,6 +143,15 @@ private:
     std::vector<std::uint32_t> wide_row_;    // a source row's pixels as bytes blue, green, red and cover (1, or 0 for clear)
     std::vector<std::int16_t> wide_across_;  // the sums across of the last rows_.Taps() source rows, four 16-bit sums a target column
     std::vector<std::pair<int, int>> wide_inked_;  // of each of those rows, the fours of target columns it adds to, as [first, end)
+    // For ResizeWidest: each target column's first source pixel and its four
+    // weights as bytes, fifteen more columns past the last that weigh nothing; and for the sixteen columns
+    // from each, channel by channel, the indices of their four source pixels' bytes among the 32 pixels
+    // from its first.
+    bool widest_ = false;
+    std::vector<int> widest_first_;
+    std::vector<std::uint32_t> widest_weights_;
+    std::vector<std::uint8_t> widest_index_;
+    std::vector<std::int32_t> widest_across_;  // the sums across of the last rows_.Taps() source rows, by channel, sixteen target columns a group
 };
 
 // A whole picture resized, as ScaledPicture::Update does it.

@@ -65,16 +65,24 @@ constexpr Sizes kSizes[] = {{128, 128, 96, 96}, {40, 30, 60, 45}, {65, 149, 57, 
                             {6, 63, 11, 125}, {60, 31, 46, 24}, {1, 1, 5, 3},    {7, 3, 1, 1},      {13, 9, 13, 4},
                             {301, 7, 4, 3},   {5, 150, 3, 2},    {30, 50, 11, 9},  {100, 40, 75, 37}};
 
-// Each size resized by the plain code and by the wide kernels, where the processor has them.
-enum class Kernels { kPlain, kWide };
+// Each size resized by the plain code, by the 256-bit kernels and by the widest, where the processor has them.
+enum class Kernels { kPlain, kWide, kWidest };
+
+constexpr const char* kKernelNames[] = {"_plain", "_wide", "_widest"};
 
 class ScaledPictureSizes : public ::testing::TestWithParam<std::tuple<Sizes, Kernels>> {
 protected:
     void SetUp() override {
-        host::AllowWideKernels(std::get<1>(GetParam()) == Kernels::kWide);
-        if (std::get<1>(GetParam()) == Kernels::kWide && !host::WideKernels()) GTEST_SKIP() << "this processor has no AVX2";
+        const Kernels kernels = std::get<1>(GetParam());
+        host::AllowWideKernels(kernels != Kernels::kPlain);
+        host::AllowWidestKernels(kernels == Kernels::kWidest);
+        if (kernels == Kernels::kWide && !host::WideKernels()) GTEST_SKIP() << "this processor has no AVX2";
+        if (kernels == Kernels::kWidest && !host::WidestKernels()) GTEST_SKIP() << "this processor has not the AVX-512 of the widest kernels";
     }
-    void TearDown() override { host::AllowWideKernels(true); }
+    void TearDown() override {
+        host::AllowWideKernels(true);
+        host::AllowWidestKernels(true);
+    }
 };
 
 TEST_P(ScaledPictureSizes, EveryPixelIsTheExactAreaAverageOverWhatLayBelow) {
@@ -114,19 +122,22 @@ TEST_P(ScaledPictureSizes, AScaledPictureUpdatedWhereItsSourceChangedEqualsOneSc
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScaledPictureSizes, ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values(Kernels::kPlain, Kernels::kWide)),
+INSTANTIATE_TEST_SUITE_P(Sizes, ScaledPictureSizes, ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values(Kernels::kPlain, Kernels::kWide, Kernels::kWidest)),
                          [](const auto& test) {
                              const Sizes s = std::get<0>(test.param);
                              return std::to_string(s.source_width) + "x" + std::to_string(s.source_height) + "_to_" + std::to_string(s.width) + "x" +
-                                    std::to_string(s.height) + (std::get<1>(test.param) == Kernels::kWide ? "_wide" : "_plain");
+                                    std::to_string(s.height) + kKernelNames[static_cast<int>(std::get<1>(test.param))];
                          });
 
-// The sizes the panels show gauges at are those the wide kernels take, where the processor has them: the
-// gear at its nominal width, and three quarters and one and a half of the generated panels.
+// The sizes the panels show gauges at are those the wide kernels and the widest take, where the processor has
+// them: the gear at its nominal width, and three quarters and one and a half of the generated panels.
 TEST(ScaledPicture, TheSizesPanelsShowAreResizedByTheWideKernels) {
     if (!host::WideKernels()) GTEST_SKIP() << "this processor has no AVX2";
-    for (const Sizes s : {Sizes{65, 149, 57, 131}, Sizes{128, 128, 96, 96}, Sizes{40, 30, 60, 45}})
-        EXPECT_TRUE(host::ScaledPicture(s.source_width, s.source_height, s.width, s.height).Wide()) << s.source_width << " to " << s.width;
+    for (const Sizes s : {Sizes{65, 149, 57, 131}, Sizes{128, 128, 96, 96}, Sizes{40, 30, 60, 45}}) {
+        const host::ScaledPicture picture(s.source_width, s.source_height, s.width, s.height);
+        EXPECT_TRUE(picture.Wide()) << s.source_width << " to " << s.width;
+        EXPECT_TRUE(picture.Widest()) << s.source_width << " to " << s.width;
+    }
 }
 
 // A part laid over alone changes nothing outside it, and a picture partly off the target is clipped.

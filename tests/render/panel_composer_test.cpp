@@ -113,6 +113,13 @@ TEST_P(KeptComposition, EqualsAFreshCompositionAndItsBoxesHoldEveryChange) {
         const host::Canvas fresh = host::ComposePanel(host_.Placements(), scene_, host_.Conditions());
         const host::Canvas& now = kept.Picture();
         ASSERT_EQ(now.pixels, fresh.pixels) << "step " << step << ": " << change.name;
+        if (host::WidestKernels()) {
+            // The 256-bit kernels, where the processor has the widest too, give the same picture.
+            host::AllowWidestKernels(false);
+            const host::Canvas wide = host::ComposePanel(host_.Placements(), scene_, host_.Conditions());
+            host::AllowWidestKernels(true);
+            ASSERT_EQ(wide.pixels, fresh.pixels) << "step " << step << ": " << change.name << ", composed by the 256-bit kernels";
+        }
         if (host::WideKernels()) {
             // The plain code, where the processor has the wide kernels too, gives the same picture.
             host::AllowWideKernels(false);

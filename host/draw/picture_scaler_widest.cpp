@@ -1,0 +1,232 @@
+// ScaledPicture's two passes in 512-bit vectors, sixteen target columns at a
+// time: the sums ResizeInLanes makes, whole numbers every one, so the pixels
+// are the same bit for bit.
+//
+// Across, the 32 source pixels from a group's first column's first are read
+// as bytes (clear pixels 0, with a cover of 0; the others a cover of 1); for
+// each channel a byte permute gathers for each of the sixteen columns the four
+// source bytes from its first, and one byte dot product weighs them into a
+// 32-bit sum. Down, the sums of two source rows are paired in 16-bit halves
+// and weighed in one word dot product. The division by the unit is one of
+// single floats: every numerator is a whole number below 256 units and 2^24,
+// so exact as a float, and a quotient that is not whole lies at least 1/unit
+// from the next whole number, more than a float's rounding error below 256
+// while the unit is below 2^16, so the quotient truncated is the exact one.
+#include <algorithm>
+#include <bit>
+
+#include "picture_scaler.h"
+#include "vector_kernels.h"
+
+#if WIDE_KERNELS
+#include <immintrin.h>
+#endif
+
+// GCC 12 warns of the vectors its own AVX-512 intrinsics start from undefined ones.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+namespace host {
+namespace {
+
+// Target columns a vector takes, and the source pixels each reads from its first.
+constexpr int kGroup = 16;
+constexpr int kTaps = 4;
+// Source rows a target row takes at most.
+constexpr int kRowTaps = 64;
+// The channels, as their bytes lie in a pixel, and the sums of each kept apart.
+constexpr int kBlue = 0, kGreen = 1, kRed = 2, kCover = 3, kChannels = 4;
+// The source pixels a group's permutes reach, from its first column's first, as two vectors.
+constexpr int kWindow = 32;
+// A group's permute indices: for each channel, a byte of the two vectors for each of its columns' four taps.
+constexpr int kIndexBytes = kChannels * kGroup * kTaps;
+
+}  // namespace
+
+void ScaledPicture::MakeWidestTables() {
+    widest_ = false;
+#if WIDE_KERNELS
+    // The tables of the 256-bit kernels' sizes hold for these too (weights across bytes, down 16-bit words,
+    // sums across below 2^15); besides, the unit below 2^16 for the division, and every group's source
+    // pixels within one permute's reach.
+    if (!wide_ || unit_ >= 0x10000 || columns_.Taps() > kTaps || rows_.Taps() > kRowTaps) return;
+    const int width = Width();
+    const auto columns = static_cast<std::size_t>(width) + kGroup - 1;
+    widest_first_.assign(columns, columns_.First(width - 1));
+    widest_weights_.assign(columns, 0);
+    for (int t = 0; t < width; ++t) {
+        widest_first_[static_cast<std::size_t>(t)] = columns_.First(t);
+        std::uint32_t packed = 0;
+        for (int k = 0; k < columns_.Taps(); ++k) packed |= columns_.Weights(t)[k] << (8 * k);
+        widest_weights_[static_cast<std::size_t>(t)] = packed;
+    }
+    widest_index_.assign(static_cast<std::size_t>(width) * kIndexBytes, 0);
+    for (int t = 0; t < width; ++t) {
+        const int base = widest_first_[static_cast<std::size_t>(t)];
+        if (widest_first_[static_cast<std::size_t>(t + kGroup - 1)] - base + kTaps > kWindow) return;
+        std::uint8_t* index = widest_index_.data() + static_cast<std::size_t>(t) * kIndexBytes;
+        for (int channel = 0; channel < kChannels; ++channel)
+            for (int i = 0; i < kGroup; ++i)
+                for (int k = 0; k < kTaps; ++k)
+                    index[channel * kGroup * kTaps + i * kTaps + k] =
+                        static_cast<std::uint8_t>(4 * (widest_first_[static_cast<std::size_t>(t + i)] - base + k) + channel);
+    }
+    widest_ = true;
+#endif
+}
+
+#if WIDE_KERNELS
+
+namespace {
+
+// The first n of sixteen lanes, none for n below 1.
+inline __mmask16 FirstOf(int n) { return static_cast<__mmask16>(n >= kGroup ? 0xFFFF : n <= 0 ? 0 : (1u << n) - 1); }
+
+// Pixels as the bytes of their sums across: blue, green, red and a cover of 1, or all 0 for a clear one.
+WIDEST_KERNEL inline __m512i InBytes(__m512i pixels) {
+    const __mmask16 ink = _mm512_cmpneq_epi32_mask(pixels, _mm512_set1_epi32(-1));
+    // (pixel AND colour) OR cover, where not clear.
+    return _mm512_maskz_ternarylogic_epi32(ink, pixels, _mm512_set1_epi32(0xFFFFFF), _mm512_set1_epi32(0x1000000), 0xEA);
+}
+
+// `count` pixels of `value`.
+WIDEST_KERNEL inline void FillRow(Rgb* out, Rgb value, int count) {
+    const __m512i pixels = _mm512_set1_epi32(static_cast<int>(value));
+    int i = 0;
+    for (; i + kGroup <= count; i += kGroup) _mm512_storeu_si512(out + i, pixels);
+    _mm512_mask_storeu_epi32(out + i, FirstOf(count - i), pixels);
+}
+
+// Sixteen sums across, stored and loaded back in halves of 256 bits: a row's sums are read down just after
+// they are stored, and a store of 512 bits does not pass its value on to a load of them all at once.
+WIDEST_KERNEL inline void StoreSums(std::int32_t* at, __m512i sums) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm512_castsi512_si256(sums));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 8), _mm512_extracti64x4_epi64(sums, 1));
+}
+WIDEST_KERNEL inline __m512i LoadSums(const std::int32_t* at) {
+    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 8)), 1);
+}
+
+// Each lane's sum, half the unit added, divided by the unit.
+WIDEST_KERNEL inline __m512i Quotient(__m512i sums, __m512i halves, __m512 unit) {
+    return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(sums, halves)), unit));
+}
+
+}  // namespace
+
+// Every group of the row, clear or not: a test of which pixels hold ink costs more than it saves, the box
+// of the picture's ink being told.
+WIDEST_KERNEL void ScaledPicture::SumAcrossWidest(const Rgb* row, int sx1, int tx0, int groups, std::size_t slot) {
+    const __m512i clear = _mm512_set1_epi32(-1);
+    std::int32_t* sums = widest_across_.data() + slot * static_cast<std::size_t>(groups) * kGroup * kChannels;
+    for (int g = 0; g < groups; ++g) {
+        const auto t = static_cast<std::size_t>(tx0 + kGroup * g);
+        const int base = widest_first_[t];
+        // The pixels past the row's last source pixel read as clear: none of the group's weights falls on them.
+        const __m512i low = InBytes(_mm512_mask_loadu_epi32(clear, FirstOf(sx1 - base), row + base));
+        const __m512i high = InBytes(_mm512_mask_loadu_epi32(clear, FirstOf(sx1 - base - kGroup), row + base + kGroup));
+        const __m512i weights = _mm512_loadu_si512(widest_weights_.data() + t);
+        const std::uint8_t* index = widest_index_.data() + t * kIndexBytes;
+        for (int channel = 0; channel < kChannels; ++channel) {
+            const __m512i taps = _mm512_permutex2var_epi8(low, _mm512_loadu_si512(index + channel * kGroup * kTaps), high);
+            StoreSums(sums + (static_cast<std::ptrdiff_t>(channel) * groups + g) * kGroup, _mm512_dpbusd_epi32(_mm512_setzero_si512(), taps, weights));
+        }
+    }
+}
+
+WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox inked_box, int row_first, int row_end) {
+    const int tx0 = inked_box.left, tx1 = inked_box.right, ty0 = inked_box.top, ty1 = inked_box.bottom;
+    const int sx1 = columns_.SourcesOf(tx0, tx1).second;
+    const int columns = tx1 - tx0, groups = (columns + kGroup - 1) / kGroup;
+    const int row_taps = rows_.Taps();
+    const auto slot_length = static_cast<std::size_t>(groups) * kGroup * kChannels;
+    widest_across_.resize(static_cast<std::size_t>(row_taps) * slot_length);
+    // The sums of source row sy lie in slot sy modulo row_taps: the rows a target row takes are consecutive.
+    const auto next_slot = [row_taps](std::size_t slot) { return slot + 1 == static_cast<std::size_t>(row_taps) ? 0 : slot + 1; };
+
+    const std::uint32_t half = unit_ / 2;
+    const __m512i halves = _mm512_set1_epi32(static_cast<int>(half)), unit = _mm512_set1_epi32(static_cast<int>(unit_));
+    const __m512 unit_float = _mm512_set1_ps(static_cast<float>(unit_));
+    const __m512i clear = _mm512_set1_epi32(static_cast<int>(kClear)), partial = _mm512_set1_epi32(static_cast<int>(kPartialPixel));
+    // Whole rows of the picture are one run of pixels to unmark.
+    const bool whole_rows = row_first == 0 && row_end == Width();
+    if (whole_rows) Unmark(Index(0, ty0), Index(0, ty1));
+    int summed_end = rows_.First(ty0);
+    const std::int32_t* taking[kRowTaps];
+    __m512i weights_taking[kRowTaps / 2 + 1];
+    alignas(64) std::int32_t sums_kept[kChannels][kGroup];
+    // Kept step by step: the rows a target row takes start no earlier than the last one's, a few rows on.
+    int last_first_row = rows_.First(ty0);
+    std::size_t first_slot = static_cast<std::size_t>(last_first_row % row_taps);
+    for (int ty = ty0; ty < ty1; ++ty) {
+        const int first_row = rows_.First(ty);
+        // Row summed_end lies in the slot the last target row's first row did (summed_end is row_taps rows on).
+        std::size_t summing = first_slot;
+        for (; last_first_row < first_row; ++last_first_row) first_slot = next_slot(first_slot);
+        if (first_row > summed_end) summing = first_slot;
+        for (int sy = std::max(summed_end, first_row); sy < first_row + row_taps; ++sy, summing = next_slot(summing))
+            SumAcrossWidest(source.Row(sy), sx1, tx0, groups, summing);
+        summed_end = first_row + row_taps;
+        if (!whole_rows) Unmark(Index(row_first, ty), Index(row_end, ty));
+        Rgb* out = colour_.data() + Index(tx0, ty);
+        FillRow(colour_.data() + Index(row_first, ty), kClear, tx0 - row_first);
+        FillRow(out + columns, kClear, row_end - tx1);
+
+        // The rows that weigh anything, their weights two by two in the halves of 32-bit lanes.
+        int taken = 0;
+        const std::uint32_t* weights = rows_.Weights(ty);
+        std::size_t at = first_slot;
+        for (int k = 0; k < row_taps; ++k, at = next_slot(at)) {
+            if (weights[k] == 0) continue;
+            taking[taken] = widest_across_.data() + at * slot_length;
+            const auto weight = static_cast<int>(weights[k]);
+            weights_taking[taken / 2] = taken % 2 == 0 ? _mm512_set1_epi32(weight) : _mm512_or_si512(weights_taking[taken / 2], _mm512_set1_epi32(weight << 16));
+            ++taken;
+        }
+        for (int g = 0; g < groups; ++g) {
+            __m512i sums[kChannels];
+            for (int channel = 0; channel < kChannels; ++channel) {
+                const std::ptrdiff_t offset = (static_cast<std::ptrdiff_t>(channel) * groups + g) * kGroup;
+                __m512i sum = _mm512_setzero_si512();
+                int k = 0;
+                for (; k + 1 < taken; k += 2) {
+                    const __m512i two = _mm512_or_si512(LoadSums(taking[k] + offset), _mm512_slli_epi32(LoadSums(taking[k + 1] + offset), 16));
+                    sum = _mm512_dpwssd_epi32(sum, two, weights_taking[k / 2]);
+                }
+                if (k < taken) sum = _mm512_dpwssd_epi32(sum, LoadSums(taking[k] + offset), weights_taking[k / 2]);
+                sums[channel] = sum;
+            }
+            const __m512i colours = _mm512_ternarylogic_epi32(Quotient(sums[kBlue], halves, unit_float), _mm512_slli_epi32(Quotient(sums[kGreen], halves, unit_float), 8),
+                                                              _mm512_slli_epi32(Quotient(sums[kRed], halves, unit_float), 16), 0xFE);
+            const __mmask16 whole = _mm512_cmpeq_epi32_mask(sums[kCover], unit), none = _mm512_testn_epi32_mask(sums[kCover], sums[kCover]);
+            const __m512i shown = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(partial, whole, colours), none, clear);
+            const int here = std::min(kGroup, columns - kGroup * g);
+            const auto lanes = static_cast<__mmask16>((1u << here) - 1);
+            _mm512_mask_storeu_epi32(out + kGroup * g, lanes, shown);
+            // The pixels that cover in part keep their sums, to blend with what lies below.
+            const auto in_part = static_cast<unsigned>(static_cast<__mmask16>(~(whole | none) & lanes));
+            if (in_part == 0) continue;
+            for (int channel = 0; channel < kChannels; ++channel) _mm512_store_si512(sums_kept[channel], sums[channel]);
+            for (unsigned marks = in_part; marks != 0; marks &= marks - 1) {
+                const int j = std::countr_zero(marks);
+                const std::size_t pixel = Index(tx0 + kGroup * g + j, ty);
+                partial_[pixel] = {.red = static_cast<std::uint32_t>(sums_kept[kRed][j]) + half,
+                                   .green = static_cast<std::uint32_t>(sums_kept[kGreen][j]) + half,
+                                   .blue = static_cast<std::uint32_t>(sums_kept[kBlue][j]) + half,
+                                   .rest = unit_ - static_cast<std::uint32_t>(sums_kept[kCover][j])};
+                partial_marks_[pixel / 64] |= std::uint64_t{1} << (pixel % 64);
+            }
+        }
+    }
+}
+
+#else
+
+void ScaledPicture::SumAcrossWidest(const Rgb*, int, int, int, std::size_t) {}
+void ScaledPicture::ResizeWidest(const Canvas&, PixelBox, int, int) {}
+
+#endif
+
+}  // namespace host
