@@ -98,15 +98,22 @@ WIDEST_KERNEL inline void FillRow(Rgb* out, Rgb value, int count) {
     _mm512_mask_storeu_epi32(out + i, FirstOf(count - i), pixels);
 }
 
-// Sixteen sums across, stored and loaded back in halves of 256 bits: a row's sums are read down just after
-// they are stored, and a store of 512 bits does not pass its value on to a load of them all at once.
-WIDEST_KERNEL inline void StoreSums(std::int32_t* at, __m512i sums) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm512_castsi512_si256(sums));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 8), _mm512_extracti64x4_epi64(sums, 1));
-}
-WIDEST_KERNEL inline __m512i LoadSums(const std::int32_t* at) {
-    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))),
-                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 8)), 1);
+// Sixteen columns' sums down, each channel's: the sums across of the rows taken (`taken` of them, or kTaken
+// when not 0), from `at` in each row's first channel and `channel_apart` on for each next one, weighed two
+// rows at a time in one word dot product.
+template <int kTaken>
+WIDEST_KERNEL inline void SumsDown(const std::int32_t* const* rows, const __m512i* weights, int taken, std::ptrdiff_t at, std::ptrdiff_t channel_apart,
+                                   __m512i (&sums)[kChannels]) {
+    const int count = kTaken > 0 ? kTaken : taken;
+    for (int channel = 0; channel < kChannels; ++channel) {
+        const std::ptrdiff_t offset = at + channel * channel_apart;
+        __m512i sum = _mm512_setzero_si512();
+        int k = 0;
+        for (; k + 1 < count; k += 2)
+            sum = _mm512_dpwssd_epi32(sum, _mm512_or_si512(_mm512_loadu_si512(rows[k] + offset), _mm512_slli_epi32(_mm512_loadu_si512(rows[k + 1] + offset), 16)), weights[k / 2]);
+        if (k < count) sum = _mm512_dpwssd_epi32(sum, _mm512_loadu_si512(rows[k] + offset), weights[k / 2]);
+        sums[channel] = sum;
+    }
 }
 
 // Each lane's sum, half the unit added, divided by the unit.
@@ -131,7 +138,7 @@ WIDEST_KERNEL void ScaledPicture::SumAcrossWidest(const Rgb* row, int sx1, int t
         const std::uint8_t* index = widest_index_.data() + t * kIndexBytes;
         for (int channel = 0; channel < kChannels; ++channel) {
             const __m512i taps = _mm512_permutex2var_epi8(low, _mm512_loadu_si512(index + channel * kGroup * kTaps), high);
-            StoreSums(sums + (static_cast<std::ptrdiff_t>(channel) * groups + g) * kGroup, _mm512_dpbusd_epi32(_mm512_setzero_si512(), taps, weights));
+            _mm512_storeu_si512(sums + (static_cast<std::ptrdiff_t>(channel) * groups + g) * kGroup, _mm512_dpbusd_epi32(_mm512_setzero_si512(), taps, weights));
         }
     }
 }
@@ -186,17 +193,14 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
             ++taken;
         }
         for (int g = 0; g < groups; ++g) {
+            // Unrolled for the few rows a target row mostly takes, so that the four channels' sums stay in registers.
             __m512i sums[kChannels];
-            for (int channel = 0; channel < kChannels; ++channel) {
-                const std::ptrdiff_t offset = (static_cast<std::ptrdiff_t>(channel) * groups + g) * kGroup;
-                __m512i sum = _mm512_setzero_si512();
-                int k = 0;
-                for (; k + 1 < taken; k += 2) {
-                    const __m512i two = _mm512_or_si512(LoadSums(taking[k] + offset), _mm512_slli_epi32(LoadSums(taking[k + 1] + offset), 16));
-                    sum = _mm512_dpwssd_epi32(sum, two, weights_taking[k / 2]);
-                }
-                if (k < taken) sum = _mm512_dpwssd_epi32(sum, LoadSums(taking[k] + offset), weights_taking[k / 2]);
-                sums[channel] = sum;
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(g) * kGroup, channel_apart = static_cast<std::ptrdiff_t>(groups) * kGroup;
+            switch (taken) {
+                case 1: SumsDown<1>(taking, weights_taking, taken, at, channel_apart, sums); break;
+                case 2: SumsDown<2>(taking, weights_taking, taken, at, channel_apart, sums); break;
+                case 3: SumsDown<3>(taking, weights_taking, taken, at, channel_apart, sums); break;
+                default: SumsDown<0>(taking, weights_taking, taken, at, channel_apart, sums); break;
             }
             const __m512i colours = _mm512_ternarylogic_epi32(Quotient(sums[kBlue], halves, unit_float), _mm512_slli_epi32(Quotient(sums[kGreen], halves, unit_float), 8),
                                                               _mm512_slli_epi32(Quotient(sums[kRed], halves, unit_float), 16), 0xFE);
