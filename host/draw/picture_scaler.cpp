@@ -67,7 +67,7 @@ std::pair<int, int> ScaleAxis::SourcesOf(int first, int end) const {
 ScaledPicture::ScaledPicture(int source_width, int source_height, int width, int height)
     : columns_(source_width, width), rows_(source_height, height), unit_(columns_.Unit() * rows_.Unit()) {
     colour_.assign(static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()), kClear);
-    partial_.resize(colour_.size());
+    partial_.Resize(colour_.size());
     partial_marks_.assign((colour_.size() + 63) / 64, 0);
     // Every numerator lies below 256 units (255 of colour and half a unit of
     // rounding), so below 2^(bits + 8). A reciprocal rounded up, with the
@@ -140,7 +140,7 @@ void ScaledPicture::Store(std::size_t at, std::uint32_t red, std::uint32_t green
         colour_[at] = Divide(red + half) << 16 | Divide(green + half) << 8 | Divide(blue + half);
     } else {
         colour_[at] = kPartialPixel;
-        partial_[at] = {.red = red + half, .green = green + half, .blue = blue + half, .rest = unit_ - cover};
+        partial_.Set(at, {.red = red + half, .green = green + half, .blue = blue + half, .rest = unit_ - cover});
         partial_marks_[at / 64] |= std::uint64_t{1} << (at % 64);
     }
 }
@@ -331,7 +331,7 @@ double ScaledPicture::Cover(int x, int y) const {
     const std::size_t at = Index(x, y);
     if (IsClear(colour_[at])) return 0.0;
     if (colour_[at] != kPartialPixel) return 1.0;
-    return static_cast<double>(unit_ - partial_[at].rest) / static_cast<double>(unit_);
+    return static_cast<double>(unit_ - partial_.rest[at]) / static_cast<double>(unit_);
 }
 
 void ScaledPicture::LayOver(Canvas& target, int left, int top, PixelBox box) const {
@@ -346,6 +346,7 @@ void ScaledPicture::LayOver(Canvas& target, int left, int top, PixelBox box) con
 void ScaledPicture::LayRow(const Rgb* below, Rgb* out, int y, int first, int end) const {
     // First every pixel that covers all or nothing, many at a time: a mark (clear, or partial) keeps what
     // was below, which the pixels that cover in part then blend with, found by their marks.
+    if (widest_ && WidestKernels()) return LayRowWidest(below, out, y, first, end);
     const Rgb* colours = colour_.data() + Index(first, y);
 #if WIDE_KERNELS
     if (WideKernels()) LayWholeOrNothingWide(colours, below, out, end - first);
@@ -360,7 +361,7 @@ void ScaledPicture::LayRow(const Rgb* below, Rgb* out, int y, int first, int end
         for (; marks != 0; marks &= marks - 1) {
             const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
             const std::size_t i = at - begin;
-            const Partial& p = partial_[at];
+            const Partial p = partial_.At(at);
             const Rgb under = below[i];
             out[i] = Divide(p.red + p.rest * ((under >> 16) & 0xFF)) << 16 | Divide(p.green + p.rest * ((under >> 8) & 0xFF)) << 8 |
                      Divide(p.blue + p.rest * (under & 0xFF));

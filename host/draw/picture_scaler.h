@@ -94,6 +94,14 @@ private:
     struct Partial {
         std::uint32_t red = 0, green = 0, blue = 0, rest = 0;
     };
+    // Those of every pixel, channel by channel, so that the widest kernels take sixteen pixels' at once.
+    struct Partials {
+        std::vector<std::uint32_t> red, green, blue, rest;
+
+        void Resize(std::size_t pixels) { red.resize(pixels), green.resize(pixels), blue.resize(pixels), rest.resize(pixels); }
+        void Set(std::size_t at, const Partial& p) { red[at] = p.red, green[at] = p.green, blue[at] = p.blue, rest[at] = p.rest; }
+        Partial At(std::size_t at) const { return {.red = red[at], .green = green[at], .blue = blue[at], .rest = rest[at]}; }
+    };
     std::uint32_t Divide(std::uint32_t n) const;
     // Target pixels [tx0, tx1) x [ty0, ty1) cover nothing.
     void ClearTargets(int tx0, int tx1, int ty0, int ty1);
@@ -112,6 +120,8 @@ private:
     void MakeWidestTables();
     // Resizes the target pixels `inked`, and clears the rest of their rows from column row_first up to row_end.
     void ResizeWidest(const Canvas& source, PixelBox inked, int row_first, int row_end);
+    // LayRow sixteen pixels at a time, those that cover in part with them.
+    void LayRowWidest(const Rgb* below, Rgb* out, int y, int first, int end) const;
     void SumAcrossWidest(const Rgb* row, int sx1, int tx0, int groups, std::size_t slot);
     template <int kTaps>
     void SumAcross(std::uint16_t* sums, int first, int end) const;
@@ -127,7 +137,7 @@ private:
     int shift_ = 0;
     bool divide_plainly_ = true;
     std::vector<Rgb> colour_;       // kClear where it covers nothing, kPartialPixel where it covers in part, else the colour
-    std::vector<Partial> partial_;  // what a pixel that covers in part blends with
+    Partials partial_;  // what a pixel that covers in part blends with
     std::vector<std::uint64_t> partial_marks_;  // a bit for each pixel, by index: set where it covers in part
     std::vector<std::uint32_t> across_;  // room for the sums across of the source rows one update reads
     std::vector<std::uint16_t> lanes_;   // the same in lanes, for the few source rows a target row takes: four 16-bit sums a target column

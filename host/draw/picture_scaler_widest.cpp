@@ -116,6 +116,30 @@ WIDEST_KERNEL inline void SumsDown(const std::int32_t* const* rows, const __m512
     }
 }
 
+// The marks of pixels `at` to `at` + 15, by index, as sixteen bits; and those bits set.
+inline unsigned SixteenMarks(const std::vector<std::uint64_t>& marks, std::size_t at) {
+    const std::size_t word = at / 64;
+    const unsigned shift = at % 64;
+    std::uint64_t bits = marks[word] >> shift;
+    if (shift > 64 - kGroup && word + 1 < marks.size()) bits |= marks[word + 1] << (64 - shift);
+    return static_cast<unsigned>(bits & 0xFFFF);
+}
+inline void MarkSixteen(std::vector<std::uint64_t>& marks, std::size_t at, unsigned bits) {
+    const std::size_t word = at / 64;
+    const unsigned shift = at % 64;
+    marks[word] |= std::uint64_t{bits} << shift;
+    if (shift > 64 - kGroup && word + 1 < marks.size()) marks[word + 1] |= std::uint64_t{bits} >> (64 - shift);
+}
+
+// The channel `kShift` bits up of pixels that cover in part, blended with that of the pixels below: their
+// sums (half the unit in them) and the rest of the unit times the channel below, divided by the unit.
+template <int kShift>
+WIDEST_KERNEL inline __m512i Blended(const std::uint32_t* sums, __mmask16 in_part, __m512i rest, __m512i below, __m512 unit) {
+    const __m512i below_channel = _mm512_and_si512(_mm512_srli_epi32(below, kShift), _mm512_set1_epi32(0xFF));
+    const __m512i numerator = _mm512_add_epi32(_mm512_maskz_loadu_epi32(in_part, sums), _mm512_mullo_epi32(rest, below_channel));
+    return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(numerator), unit));
+}
+
 // Each lane's sum, half the unit added, divided by the unit.
 WIDEST_KERNEL inline __m512i Quotient(__m512i sums, __m512i halves, __m512 unit) {
     return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(sums, halves)), unit));
@@ -163,7 +187,6 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
     int summed_end = rows_.First(ty0);
     const std::int32_t* taking[kRowTaps];
     __m512i weights_taking[kRowTaps / 2 + 1];
-    alignas(64) std::int32_t sums_kept[kChannels][kGroup];
     // Kept step by step: the rows a target row takes start no earlier than the last one's, a few rows on.
     int last_first_row = rows_.First(ty0);
     std::size_t first_slot = static_cast<std::size_t>(last_first_row % row_taps);
@@ -212,22 +235,42 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
             // The pixels that cover in part keep their sums, to blend with what lies below.
             const auto in_part = static_cast<unsigned>(static_cast<__mmask16>(~(whole | none) & lanes));
             if (in_part == 0) continue;
-            for (int channel = 0; channel < kChannels; ++channel) _mm512_store_si512(sums_kept[channel], sums[channel]);
-            for (unsigned marks = in_part; marks != 0; marks &= marks - 1) {
-                const int j = std::countr_zero(marks);
-                const std::size_t pixel = Index(tx0 + kGroup * g + j, ty);
-                partial_[pixel] = {.red = static_cast<std::uint32_t>(sums_kept[kRed][j]) + half,
-                                   .green = static_cast<std::uint32_t>(sums_kept[kGreen][j]) + half,
-                                   .blue = static_cast<std::uint32_t>(sums_kept[kBlue][j]) + half,
-                                   .rest = unit_ - static_cast<std::uint32_t>(sums_kept[kCover][j])};
-                partial_marks_[pixel / 64] |= std::uint64_t{1} << (pixel % 64);
-            }
+            const std::size_t pixel = Index(tx0 + kGroup * g, ty);
+            const auto marks = static_cast<__mmask16>(in_part);
+            _mm512_mask_storeu_epi32(partial_.red.data() + pixel, marks, _mm512_add_epi32(sums[kRed], halves));
+            _mm512_mask_storeu_epi32(partial_.green.data() + pixel, marks, _mm512_add_epi32(sums[kGreen], halves));
+            _mm512_mask_storeu_epi32(partial_.blue.data() + pixel, marks, _mm512_add_epi32(sums[kBlue], halves));
+            _mm512_mask_storeu_epi32(partial_.rest.data() + pixel, marks, _mm512_sub_epi32(unit, sums[kCover]));
+            MarkSixteen(partial_marks_, pixel, in_part);
         }
+    }
+}
+
+WIDEST_KERNEL void ScaledPicture::LayRowWidest(const Rgb* below, Rgb* out, int y, int first, int end) const {
+    const __m512 unit_float = _mm512_set1_ps(static_cast<float>(unit_));
+    const __m512i colour_bits = _mm512_set1_epi32(0xFFFFFF);
+    for (int x = first; x < end; x += kGroup) {
+        const std::size_t at = Index(x, y);
+        const __mmask16 lanes = FirstOf(end - x);
+        const auto i = static_cast<std::ptrdiff_t>(x - first);
+        const __m512i colours = _mm512_maskz_loadu_epi32(lanes, colour_.data() + at), under = _mm512_maskz_loadu_epi32(lanes, below + i);
+        // A pixel that covers all replaces what lies below; a mark (clear, or in part) keeps it.
+        __m512i shown = _mm512_mask_mov_epi32(colours, _mm512_cmpgt_epu32_mask(colours, colour_bits), under);
+        const auto in_part = static_cast<__mmask16>(SixteenMarks(partial_marks_, at) & lanes);
+        if (in_part != 0) {
+            const __m512i rest = _mm512_maskz_loadu_epi32(in_part, partial_.rest.data() + at);
+            const __m512i mixed = _mm512_ternarylogic_epi32(Blended<0>(partial_.blue.data() + at, in_part, rest, under, unit_float),
+                                                            _mm512_slli_epi32(Blended<8>(partial_.green.data() + at, in_part, rest, under, unit_float), 8),
+                                                            _mm512_slli_epi32(Blended<16>(partial_.red.data() + at, in_part, rest, under, unit_float), 16), 0xFE);
+            shown = _mm512_mask_mov_epi32(shown, in_part, mixed);
+        }
+        _mm512_mask_storeu_epi32(out + i, lanes, shown);
     }
 }
 
 #else
 
+void ScaledPicture::LayRowWidest(const Rgb*, Rgb*, int, int, int) const {}
 void ScaledPicture::SumAcrossWidest(const Rgb*, int, int, int, std::size_t) {}
 void ScaledPicture::ResizeWidest(const Canvas&, PixelBox, int, int) {}
 
