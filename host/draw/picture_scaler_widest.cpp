@@ -12,6 +12,8 @@
 // so exact as a float, and a quotient that is not whole lies at least 1/unit
 // from the next whole number, more than a float's rounding error below 256
 // while the unit is below 2^16, so the quotient truncated is the exact one.
+// A row is laid over the panel sixteen pixels at a time, those that cover in
+// part blended with what lies below by the same division.
 #include <algorithm>
 #include <bit>
 
