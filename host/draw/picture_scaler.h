@@ -116,7 +116,7 @@ private:
     void SumAcrossWide(const Rgb* row, int sx0, int sx1, int tx0, int groups, std::size_t slot);
     // The same sums in 512-bit vectors, sixteen target columns at a time: across by byte permutes and
     // byte dot products, down by word dot products, and the division
-    // in single floats, exact while the unit is below 2^16. The tables are made when the sizes fit.
+    // in single floats, exact while the unit is below 2^14. The tables are made when the sizes fit.
     void MakeWidestTables();
     // Resizes the target pixels `inked`, and clears the rest of their rows from column row_first up to row_end.
     void ResizeWidest(const Canvas& source, PixelBox inked, int row_first, int row_end);

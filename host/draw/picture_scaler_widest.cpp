@@ -7,15 +7,18 @@
 // each channel a byte permute gathers for each of the sixteen columns the four
 // source bytes from its first, and one byte dot product weighs them into a
 // 32-bit sum. Down, the sums of two source rows are paired in 16-bit halves
-// and weighed in one word dot product. The division by the unit is one of
-// single floats: every numerator is a whole number below 256 units and 2^24,
-// so exact as a float, and a quotient that is not whole lies at least 1/unit
-// from the next whole number, more than a float's rounding error below 256
-// while the unit is below 2^16, so the quotient truncated is the exact one.
+// and weighed in one word dot product. The division by the unit is a
+// multiplication of single floats by its reciprocal, both rounded up, and
+// truncated: every numerator n is a whole number below 256 units and 2^24, so
+// exact as a float; the product lies from n / unit up to less than 2^-14 above
+// it (two roundings up of at most 2^-23 each, below 256), while a quotient that
+// is not whole lies more than 2^-14 below the next whole number when the unit
+// is below 2^14; so the product truncated is the exact quotient.
 // A row is laid over the panel sixteen pixels at a time, those that cover in
 // part blended with what lies below by the same division.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "picture_scaler.h"
 #include "vector_kernels.h"
@@ -50,9 +53,9 @@ void ScaledPicture::MakeWidestTables() {
     widest_ = false;
 #if WIDE_KERNELS
     // The tables of the 256-bit kernels' sizes hold for these too (weights across bytes, down 16-bit words,
-    // sums across below 2^15); besides, the unit below 2^16 for the division, and every group's source
+    // sums across below 2^15); besides, the unit below 2^14 for the division, and every group's source
     // pixels within one permute's reach.
-    if (!wide_ || unit_ >= 0x10000 || columns_.Taps() > kTaps || rows_.Taps() > kRowTaps) return;
+    if (!wide_ || unit_ >= 0x4000 || columns_.Taps() > kTaps || rows_.Taps() > kRowTaps) return;
     const int width = Width();
     const auto columns = static_cast<std::size_t>(width) + kGroup - 1;
     widest_first_.assign(columns, columns_.First(width - 1));
@@ -133,18 +136,30 @@ inline void MarkSixteen(std::vector<std::uint64_t>& marks, std::size_t at, unsig
     if (shift > 64 - kGroup && word + 1 < marks.size()) marks[word + 1] |= std::uint64_t{bits} >> (64 - shift);
 }
 
+// Whole numbers, as floats, divided by the unit: times its reciprocal rounded up, the product rounded up, truncated.
+WIDEST_KERNEL inline __m512i Divided(__m512 numerators, __m512 reciprocal) {
+    return _mm512_cvttps_epi32(_mm512_mul_round_ps(numerators, reciprocal, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+}
+
+// The unit's reciprocal, rounded up.
+inline float ReciprocalUp(std::uint32_t unit) {
+    const float near = 1.0f / static_cast<float>(unit);
+    return static_cast<double>(near) * unit >= 1.0 ? near : std::nextafter(near, 1.0f);
+}
+
 // The channel `kShift` bits up of pixels that cover in part, blended with that of the pixels below: their
 // sums (half the unit in them) and the rest of the unit times the channel below, divided by the unit.
+// All are whole numbers below 2^24, so the float multiply-add is exact.
 template <int kShift>
-WIDEST_KERNEL inline __m512i Blended(const std::uint32_t* sums, __mmask16 in_part, __m512i rest, __m512i below, __m512 unit) {
-    const __m512i below_channel = _mm512_and_si512(_mm512_srli_epi32(below, kShift), _mm512_set1_epi32(0xFF));
-    const __m512i numerator = _mm512_add_epi32(_mm512_maskz_loadu_epi32(in_part, sums), _mm512_mullo_epi32(rest, below_channel));
-    return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(numerator), unit));
+WIDEST_KERNEL inline __m512i Blended(const std::uint32_t* sums, __mmask16 in_part, __m512 rest, __m512i below, __m512 reciprocal) {
+    const __m512 below_channel = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(below, kShift), _mm512_set1_epi32(0xFF)));
+    const __m512 sum = _mm512_cvtepi32_ps(_mm512_maskz_loadu_epi32(in_part, sums));
+    return Divided(_mm512_fmadd_ps(rest, below_channel, sum), reciprocal);
 }
 
 // Each lane's sum, half the unit added, divided by the unit.
-WIDEST_KERNEL inline __m512i Quotient(__m512i sums, __m512i halves, __m512 unit) {
-    return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(sums, halves)), unit));
+WIDEST_KERNEL inline __m512i Quotient(__m512i sums, __m512i halves, __m512 reciprocal) {
+    return Divided(_mm512_cvtepi32_ps(_mm512_add_epi32(sums, halves)), reciprocal);
 }
 
 }  // namespace
@@ -181,7 +196,7 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
 
     const std::uint32_t half = unit_ / 2;
     const __m512i halves = _mm512_set1_epi32(static_cast<int>(half)), unit = _mm512_set1_epi32(static_cast<int>(unit_));
-    const __m512 unit_float = _mm512_set1_ps(static_cast<float>(unit_));
+    const __m512 reciprocal = _mm512_set1_ps(ReciprocalUp(unit_));
     const __m512i clear = _mm512_set1_epi32(static_cast<int>(kClear)), partial = _mm512_set1_epi32(static_cast<int>(kPartialPixel));
     // Whole rows of the picture are one run of pixels to unmark.
     const bool whole_rows = row_first == 0 && row_end == Width();
@@ -227,8 +242,8 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
                 case 3: SumsDown<3>(taking, weights_taking, taken, at, channel_apart, sums); break;
                 default: SumsDown<0>(taking, weights_taking, taken, at, channel_apart, sums); break;
             }
-            const __m512i colours = _mm512_ternarylogic_epi32(Quotient(sums[kBlue], halves, unit_float), _mm512_slli_epi32(Quotient(sums[kGreen], halves, unit_float), 8),
-                                                              _mm512_slli_epi32(Quotient(sums[kRed], halves, unit_float), 16), 0xFE);
+            const __m512i colours = _mm512_ternarylogic_epi32(Quotient(sums[kBlue], halves, reciprocal), _mm512_slli_epi32(Quotient(sums[kGreen], halves, reciprocal), 8),
+                                                              _mm512_slli_epi32(Quotient(sums[kRed], halves, reciprocal), 16), 0xFE);
             const __mmask16 whole = _mm512_cmpeq_epi32_mask(sums[kCover], unit), none = _mm512_testn_epi32_mask(sums[kCover], sums[kCover]);
             const __m512i shown = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(partial, whole, colours), none, clear);
             const int here = std::min(kGroup, columns - kGroup * g);
@@ -249,7 +264,7 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
 }
 
 WIDEST_KERNEL void ScaledPicture::LayRowWidest(const Rgb* below, Rgb* out, int y, int first, int end) const {
-    const __m512 unit_float = _mm512_set1_ps(static_cast<float>(unit_));
+    const __m512 reciprocal = _mm512_set1_ps(ReciprocalUp(unit_));
     const __m512i colour_bits = _mm512_set1_epi32(0xFFFFFF);
     for (int x = first; x < end; x += kGroup) {
         const std::size_t at = Index(x, y);
@@ -260,10 +275,10 @@ WIDEST_KERNEL void ScaledPicture::LayRowWidest(const Rgb* below, Rgb* out, int y
         __m512i shown = _mm512_mask_mov_epi32(colours, _mm512_cmpgt_epu32_mask(colours, colour_bits), under);
         const auto in_part = static_cast<__mmask16>(SixteenMarks(partial_marks_, at) & lanes);
         if (in_part != 0) {
-            const __m512i rest = _mm512_maskz_loadu_epi32(in_part, partial_.rest.data() + at);
-            const __m512i mixed = _mm512_ternarylogic_epi32(Blended<0>(partial_.blue.data() + at, in_part, rest, under, unit_float),
-                                                            _mm512_slli_epi32(Blended<8>(partial_.green.data() + at, in_part, rest, under, unit_float), 8),
-                                                            _mm512_slli_epi32(Blended<16>(partial_.red.data() + at, in_part, rest, under, unit_float), 16), 0xFE);
+            const __m512 rest = _mm512_cvtepi32_ps(_mm512_maskz_loadu_epi32(in_part, partial_.rest.data() + at));
+            const __m512i mixed = _mm512_ternarylogic_epi32(Blended<0>(partial_.blue.data() + at, in_part, rest, under, reciprocal),
+                                                            _mm512_slli_epi32(Blended<8>(partial_.green.data() + at, in_part, rest, under, reciprocal), 8),
+                                                            _mm512_slli_epi32(Blended<16>(partial_.red.data() + at, in_part, rest, under, reciprocal), 16), 0xFE);
             shown = _mm512_mask_mov_epi32(shown, in_part, mixed);
         }
         _mm512_mask_storeu_epi32(out + i, lanes, shown);

@@ -60,10 +60,11 @@ struct Sizes {
 // Three quarters and one and a half (the generated panels), the gear at its nominal width, the switches at
 // theirs, a whole enlargement, odd and even shares that fall on halves, one pixel to many and many to one;
 // weights across too large for sums in 16 bits, and seventy-five rows to a pixel; four source columns and
-// seven source rows to a pixel, and a row of target columns not a whole number of fours.
+// seven source rows to a pixel, and a row of target columns not a whole number of fours; and weights that
+// add up to 127 x 129, the most whose division the widest kernels do by a multiplication.
 constexpr Sizes kSizes[] = {{128, 128, 96, 96}, {40, 30, 60, 45}, {65, 149, 57, 131}, {199, 50, 100, 25}, {3, 2, 9, 4},
                             {6, 63, 11, 125}, {60, 31, 46, 24}, {1, 1, 5, 3},    {7, 3, 1, 1},      {13, 9, 13, 4},
-                            {301, 7, 4, 3},   {5, 150, 3, 2},    {30, 50, 11, 9},  {100, 40, 75, 37}};
+                            {301, 7, 4, 3},   {5, 150, 3, 2},    {30, 50, 11, 9},  {100, 40, 75, 37}, {127, 129, 100, 64}};
 
 // Each size resized by the plain code, by the 256-bit kernels and by the widest, where the processor has them.
 enum class Kernels { kPlain, kWide, kWidest };
@@ -130,10 +131,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScaledPictureSizes, ::testing::Combine(::testing
                          });
 
 // The sizes the panels show gauges at are those the wide kernels and the widest take, where the processor has
-// them: the gear at its nominal width, and three quarters and one and a half of the generated panels.
+// them: the gear at its nominal width, and three quarters and one and a half of the generated panels; and the
+// sizes above whose weights add up to the most the widest take.
 TEST(ScaledPicture, TheSizesPanelsShowAreResizedByTheWideKernels) {
     if (!host::WideKernels()) GTEST_SKIP() << "this processor has no AVX2";
-    for (const Sizes s : {Sizes{65, 149, 57, 131}, Sizes{128, 128, 96, 96}, Sizes{40, 30, 60, 45}}) {
+    for (const Sizes s : {Sizes{65, 149, 57, 131}, Sizes{128, 128, 96, 96}, Sizes{40, 30, 60, 45}, Sizes{127, 129, 100, 64}}) {
         const host::ScaledPicture picture(s.source_width, s.source_height, s.width, s.height);
         EXPECT_TRUE(picture.Wide()) << s.source_width << " to " << s.width;
         EXPECT_TRUE(picture.Widest()) << s.source_width << " to " << s.width;
