@@ -54,6 +54,9 @@ private:
 // source reaches is resized again.
 class ScaledPicture {
 public:
+    // The vector kernels weigh four source pixels across for each target pixel, and take at most 64 source rows down.
+    static constexpr int kVectorTaps = 4, kVectorRowTaps = 64;
+
     ScaledPicture() = default;
     // Nothing resized yet: every pixel covers nothing until Update.
     ScaledPicture(int source_width, int source_height, int width, int height);

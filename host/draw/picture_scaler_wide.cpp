@@ -12,6 +12,7 @@
 #include <bit>
 
 #include "picture_scaler.h"
+#include "row_slots.h"
 #include "vector_kernels.h"
 #include "wide_rows.h"
 
@@ -22,11 +23,8 @@
 namespace host {
 namespace {
 
-// Source pixels a target column reads from its first, and the weights kept for each.
-constexpr int kWideTaps = 4;
+// The bytes of the weights kept for each target column.
 constexpr int kWideWeightBytes = 16;
-// Source rows a target row takes at most.
-constexpr int kWideRowTaps = 64;
 
 }  // namespace
 
@@ -35,7 +33,7 @@ void ScaledPicture::MakeWideTables() {
 #if WIDE_KERNELS
     // Weights across are signed bytes, four to a target column; weights down signed 16-bit words; the
     // reciprocal a 32-bit factor of the 32 x 32-bit multiply.
-    const bool fits = Width() > 0 && Height() > 0 && columns_.Taps() <= kWideTaps && columns_.Unit() <= 127 && rows_.Taps() <= kWideRowTaps &&
+    const bool fits = Width() > 0 && Height() > 0 && columns_.Taps() <= kVectorTaps && columns_.Unit() <= 127 && rows_.Taps() <= kVectorRowTaps &&
                       rows_.Unit() <= 0x7FFF && !divide_plainly_ && reciprocal_ <= 0xFFFFFFFFu;
     if (!fits) return;
     const auto columns = static_cast<std::size_t>(Width()) + 3;
@@ -43,7 +41,7 @@ void ScaledPicture::MakeWideTables() {
     wide_weights_.assign(columns * kWideWeightBytes, 0);
     for (int t = 0; t < Width(); ++t) {
         wide_first_[static_cast<std::size_t>(t)] = columns_.First(t);
-        std::uint32_t w[kWideTaps] = {};
+        std::uint32_t w[kVectorTaps] = {};
         for (int k = 0; k < columns_.Taps(); ++k) w[k] = columns_.Weights(t)[k];
         std::int8_t* bytes = wide_weights_.data() + static_cast<std::size_t>(t) * kWideWeightBytes;
         for (int channel = 0; channel < 4; ++channel) {
@@ -166,8 +164,6 @@ WIDE_KERNEL void ScaledPicture::ResizeWide(const Canvas& source, int tx0, int tx
     const auto slot_length = static_cast<std::size_t>(groups) * 16;
     wide_across_.resize(static_cast<std::size_t>(row_taps) * slot_length);
     wide_inked_.resize(static_cast<std::size_t>(row_taps));
-    // The sums of source row sy lie in slot sy modulo row_taps: the rows a target row takes are consecutive.
-    const auto next_slot = [row_taps](std::size_t slot) { return slot + 1 == static_cast<std::size_t>(row_taps) ? 0 : slot + 1; };
 
     const std::uint32_t half = unit_ / 2;
     const __m256i halves = _mm256_setr_epi32(static_cast<int>(half), static_cast<int>(half), static_cast<int>(half), 0, static_cast<int>(half),
@@ -176,30 +172,22 @@ WIDE_KERNEL void ScaledPicture::ResizeWide(const Canvas& source, int tx0, int tx
     const __m128i shift = _mm_cvtsi32_si128(shift_);
     const __m128i unit = _mm_set1_epi32(static_cast<int>(unit_)), nothing = _mm_setzero_si128();
     const __m128i clear = _mm_set1_epi32(static_cast<int>(kClear)), partial = _mm_set1_epi32(static_cast<int>(kPartialPixel));
-    int summed_end = rows_.First(ty0);
-    const std::int16_t* taking[kWideRowTaps];
-    std::uint32_t weights_taking[kWideRowTaps];
+    const std::int16_t* taking[kVectorRowTaps];
+    std::uint32_t weights_taking[kVectorRowTaps];
     alignas(32) std::int32_t even_sums[8], odd_sums[8];
-    // Kept step by step: the rows a target row takes start no earlier than the last one's, a few rows on.
-    int last_first_row = rows_.First(ty0);
-    std::size_t first_slot = static_cast<std::size_t>(last_first_row % row_taps);
+    RowSlots slots(row_taps, rows_.First(ty0));
     for (int ty = ty0; ty < ty1; ++ty) {
-        const int first_row = rows_.First(ty);
-        // Row summed_end lies in the slot the last target row's first row did (summed_end is row_taps rows on).
-        std::size_t summing = first_slot;
-        for (; last_first_row < first_row; ++last_first_row) first_slot = next_slot(first_slot);
-        if (first_row > summed_end) summing = first_slot;
-        for (int sy = std::max(summed_end, first_row); sy < first_row + row_taps; ++sy, summing = next_slot(summing))
-            SumAcrossWide(source.Row(sy), sx0, sx1, tx0, groups, summing);
-        summed_end = first_row + row_taps;
+        const RowSlots::Rows summing = slots.TakeFrom(rows_.First(ty));
+        std::size_t slot = summing.slot;
+        for (int sy = summing.first; sy < summing.end; ++sy, slot = slots.Next(slot)) SumAcrossWide(source.Row(sy), sx0, sx1, tx0, groups, slot);
         Unmark(Index(tx0, ty), Index(tx1, ty));
         Rgb* out = colour_.data() + Index(tx0, ty);
 
         // The rows that add anything.
         int taken = 0, inked_first = groups, inked_end = 0;
         const std::uint32_t* weights = rows_.Weights(ty);
-        std::size_t at = first_slot;
-        for (int k = 0; k < row_taps; ++k, at = next_slot(at)) {
+        std::size_t at = slots.FirstSlot();
+        for (int k = 0; k < row_taps; ++k, at = slots.Next(at)) {
             const std::pair<int, int> inked = wide_inked_[at];
             if (weights[k] == 0 || inked.first >= inked.second) continue;
             inked_first = std::min(inked_first, inked.first), inked_end = std::max(inked_end, inked.second);

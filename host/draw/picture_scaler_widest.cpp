@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "picture_scaler.h"
+#include "row_slots.h"
 #include "vector_kernels.h"
 
 #if WIDE_KERNELS
@@ -35,27 +36,24 @@
 namespace host {
 namespace {
 
-// Target columns a vector takes, and the source pixels each reads from its first.
+// Target columns a vector takes.
 constexpr int kGroup = 16;
-constexpr int kTaps = 4;
-// Source rows a target row takes at most.
-constexpr int kRowTaps = 64;
 // The channels, as their bytes lie in a pixel, and the sums of each kept apart.
 constexpr int kBlue = 0, kGreen = 1, kRed = 2, kCover = 3, kChannels = 4;
 // The source pixels a group's permutes reach, from its first column's first, as two vectors.
 constexpr int kWindow = 32;
 // A group's permute indices: for each channel, a byte of the two vectors for each of its columns' four taps.
-constexpr int kIndexBytes = kChannels * kGroup * kTaps;
+constexpr int kIndexBytes = kChannels * kGroup * ScaledPicture::kVectorTaps;
 
 }  // namespace
 
 void ScaledPicture::MakeWidestTables() {
     widest_ = false;
 #if WIDE_KERNELS
-    // The tables of the 256-bit kernels' sizes hold for these too (weights across bytes, down 16-bit words,
-    // sums across below 2^15); besides, the unit below 2^14 for the division, and every group's source
-    // pixels within one permute's reach.
-    if (!wide_ || unit_ >= 0x4000 || columns_.Taps() > kTaps || rows_.Taps() > kRowTaps) return;
+    // The 256-bit kernels' sizes hold for these too (four weights across, bytes; down 16-bit words, for 64
+    // rows at most; sums across below 2^15); besides, the unit below 2^14 for the division, and every
+    // group's source pixels within one permute's reach.
+    if (!wide_ || unit_ >= 0x4000) return;
     const int width = Width();
     const auto columns = static_cast<std::size_t>(width) + kGroup - 1;
     widest_first_.assign(columns, columns_.First(width - 1));
@@ -69,12 +67,12 @@ void ScaledPicture::MakeWidestTables() {
     widest_index_.assign(static_cast<std::size_t>(width) * kIndexBytes, 0);
     for (int t = 0; t < width; ++t) {
         const int base = widest_first_[static_cast<std::size_t>(t)];
-        if (widest_first_[static_cast<std::size_t>(t + kGroup - 1)] - base + kTaps > kWindow) return;
+        if (widest_first_[static_cast<std::size_t>(t + kGroup - 1)] - base + kVectorTaps > kWindow) return;
         std::uint8_t* index = widest_index_.data() + static_cast<std::size_t>(t) * kIndexBytes;
         for (int channel = 0; channel < kChannels; ++channel)
             for (int i = 0; i < kGroup; ++i)
-                for (int k = 0; k < kTaps; ++k)
-                    index[channel * kGroup * kTaps + i * kTaps + k] =
+                for (int k = 0; k < kVectorTaps; ++k)
+                    index[channel * kGroup * kVectorTaps + i * kVectorTaps + k] =
                         static_cast<std::uint8_t>(4 * (widest_first_[static_cast<std::size_t>(t + i)] - base + k) + channel);
     }
     widest_ = true;
@@ -178,7 +176,7 @@ WIDEST_KERNEL void ScaledPicture::SumAcrossWidest(const Rgb* row, int sx1, int t
         const __m512i weights = _mm512_loadu_si512(widest_weights_.data() + t);
         const std::uint8_t* index = widest_index_.data() + t * kIndexBytes;
         for (int channel = 0; channel < kChannels; ++channel) {
-            const __m512i taps = _mm512_permutex2var_epi8(low, _mm512_loadu_si512(index + channel * kGroup * kTaps), high);
+            const __m512i taps = _mm512_permutex2var_epi8(low, _mm512_loadu_si512(index + channel * kGroup * kVectorTaps), high);
             _mm512_storeu_si512(sums + (static_cast<std::ptrdiff_t>(channel) * groups + g) * kGroup, _mm512_dpbusd_epi32(_mm512_setzero_si512(), taps, weights));
         }
     }
@@ -191,8 +189,6 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
     const int row_taps = rows_.Taps();
     const auto slot_length = static_cast<std::size_t>(groups) * kGroup * kChannels;
     widest_across_.resize(static_cast<std::size_t>(row_taps) * slot_length);
-    // The sums of source row sy lie in slot sy modulo row_taps: the rows a target row takes are consecutive.
-    const auto next_slot = [row_taps](std::size_t slot) { return slot + 1 == static_cast<std::size_t>(row_taps) ? 0 : slot + 1; };
 
     const std::uint32_t half = unit_ / 2;
     const __m512i halves = _mm512_set1_epi32(static_cast<int>(half)), unit = _mm512_set1_epi32(static_cast<int>(unit_));
@@ -201,21 +197,13 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
     // Whole rows of the picture are one run of pixels to unmark.
     const bool whole_rows = row_first == 0 && row_end == Width();
     if (whole_rows) Unmark(Index(0, ty0), Index(0, ty1));
-    int summed_end = rows_.First(ty0);
-    const std::int32_t* taking[kRowTaps];
-    __m512i weights_taking[kRowTaps / 2 + 1];
-    // Kept step by step: the rows a target row takes start no earlier than the last one's, a few rows on.
-    int last_first_row = rows_.First(ty0);
-    std::size_t first_slot = static_cast<std::size_t>(last_first_row % row_taps);
+    const std::int32_t* taking[kVectorRowTaps];
+    __m512i weights_taking[kVectorRowTaps / 2 + 1];
+    RowSlots slots(row_taps, rows_.First(ty0));
     for (int ty = ty0; ty < ty1; ++ty) {
-        const int first_row = rows_.First(ty);
-        // Row summed_end lies in the slot the last target row's first row did (summed_end is row_taps rows on).
-        std::size_t summing = first_slot;
-        for (; last_first_row < first_row; ++last_first_row) first_slot = next_slot(first_slot);
-        if (first_row > summed_end) summing = first_slot;
-        for (int sy = std::max(summed_end, first_row); sy < first_row + row_taps; ++sy, summing = next_slot(summing))
-            SumAcrossWidest(source.Row(sy), sx1, tx0, groups, summing);
-        summed_end = first_row + row_taps;
+        const RowSlots::Rows summing = slots.TakeFrom(rows_.First(ty));
+        std::size_t slot = summing.slot;
+        for (int sy = summing.first; sy < summing.end; ++sy, slot = slots.Next(slot)) SumAcrossWidest(source.Row(sy), sx1, tx0, groups, slot);
         if (!whole_rows) Unmark(Index(row_first, ty), Index(row_end, ty));
         Rgb* out = colour_.data() + Index(tx0, ty);
         FillRow(colour_.data() + Index(row_first, ty), kClear, tx0 - row_first);
@@ -224,8 +212,8 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
         // The rows that weigh anything, their weights two by two in the halves of 32-bit lanes.
         int taken = 0;
         const std::uint32_t* weights = rows_.Weights(ty);
-        std::size_t at = first_slot;
-        for (int k = 0; k < row_taps; ++k, at = next_slot(at)) {
+        std::size_t at = slots.FirstSlot();
+        for (int k = 0; k < row_taps; ++k, at = slots.Next(at)) {
             if (weights[k] == 0) continue;
             taking[taken] = widest_across_.data() + at * slot_length;
             const auto weight = static_cast<int>(weights[k]);
