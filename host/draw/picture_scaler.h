@@ -164,6 +164,7 @@ private:
     std::vector<int> widest_first_;
     std::vector<std::uint32_t> widest_weights_;
     std::vector<std::uint8_t> widest_index_;
+    float widest_reciprocal_ = 0;  // the unit's, rounded up
     std::vector<std::int32_t> widest_across_;  // the sums across of the last rows_.Taps() source rows, by channel, sixteen target columns a group
 };
 

@@ -45,6 +45,14 @@ constexpr int kWindow = 32;
 // A group's permute indices: for each channel, a byte of the two vectors for each of its columns' four taps.
 constexpr int kIndexBytes = kChannels * kGroup * ScaledPicture::kVectorTaps;
 
+#if WIDE_KERNELS
+// The unit's reciprocal, rounded up.
+float ReciprocalUp(std::uint32_t unit) {
+    const float near = 1.0f / static_cast<float>(unit);
+    return static_cast<double>(near) * unit >= 1.0 ? near : std::nextafter(near, 1.0f);
+}
+#endif
+
 }  // namespace
 
 void ScaledPicture::MakeWidestTables() {
@@ -75,6 +83,7 @@ void ScaledPicture::MakeWidestTables() {
                     index[channel * kGroup * kVectorTaps + i * kVectorTaps + k] =
                         static_cast<std::uint8_t>(4 * (widest_first_[static_cast<std::size_t>(t + i)] - base + k) + channel);
     }
+    widest_reciprocal_ = ReciprocalUp(unit_);
     widest_ = true;
 #endif
 }
@@ -139,11 +148,6 @@ WIDEST_KERNEL inline __m512i Divided(__m512 numerators, __m512 reciprocal) {
     return _mm512_cvttps_epi32(_mm512_mul_round_ps(numerators, reciprocal, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
 }
 
-// The unit's reciprocal, rounded up.
-inline float ReciprocalUp(std::uint32_t unit) {
-    const float near = 1.0f / static_cast<float>(unit);
-    return static_cast<double>(near) * unit >= 1.0 ? near : std::nextafter(near, 1.0f);
-}
 
 // The channel `kShift` bits up of pixels that cover in part, blended with that of the pixels below: their
 // sums (half the unit in them) and the rest of the unit times the channel below, divided by the unit.
@@ -192,7 +196,7 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
 
     const std::uint32_t half = unit_ / 2;
     const __m512i halves = _mm512_set1_epi32(static_cast<int>(half)), unit = _mm512_set1_epi32(static_cast<int>(unit_));
-    const __m512 reciprocal = _mm512_set1_ps(ReciprocalUp(unit_));
+    const __m512 reciprocal = _mm512_set1_ps(widest_reciprocal_);
     const __m512i clear = _mm512_set1_epi32(static_cast<int>(kClear)), partial = _mm512_set1_epi32(static_cast<int>(kPartialPixel));
     // Whole rows of the picture are one run of pixels to unmark.
     const bool whole_rows = row_first == 0 && row_end == Width();
@@ -223,12 +227,12 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
         for (int g = 0; g < groups; ++g) {
             // Unrolled for the few rows a target row mostly takes, so that the four channels' sums stay in registers.
             __m512i sums[kChannels];
-            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(g) * kGroup, channel_apart = static_cast<std::ptrdiff_t>(groups) * kGroup;
+            const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(g) * kGroup, channel_apart = static_cast<std::ptrdiff_t>(groups) * kGroup;
             switch (taken) {
-                case 1: SumsDown<1>(taking, weights_taking, taken, at, channel_apart, sums); break;
-                case 2: SumsDown<2>(taking, weights_taking, taken, at, channel_apart, sums); break;
-                case 3: SumsDown<3>(taking, weights_taking, taken, at, channel_apart, sums); break;
-                default: SumsDown<0>(taking, weights_taking, taken, at, channel_apart, sums); break;
+                case 1: SumsDown<1>(taking, weights_taking, taken, column, channel_apart, sums); break;
+                case 2: SumsDown<2>(taking, weights_taking, taken, column, channel_apart, sums); break;
+                case 3: SumsDown<3>(taking, weights_taking, taken, column, channel_apart, sums); break;
+                default: SumsDown<0>(taking, weights_taking, taken, column, channel_apart, sums); break;
             }
             const __m512i colours = _mm512_ternarylogic_epi32(Quotient(sums[kBlue], halves, reciprocal), _mm512_slli_epi32(Quotient(sums[kGreen], halves, reciprocal), 8),
                                                               _mm512_slli_epi32(Quotient(sums[kRed], halves, reciprocal), 16), 0xFE);
@@ -238,21 +242,20 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
             const auto lanes = static_cast<__mmask16>((1u << here) - 1);
             _mm512_mask_storeu_epi32(out + kGroup * g, lanes, shown);
             // The pixels that cover in part keep their sums, to blend with what lies below.
-            const auto in_part = static_cast<unsigned>(static_cast<__mmask16>(~(whole | none) & lanes));
+            const auto in_part = static_cast<__mmask16>(~(whole | none) & lanes);
             if (in_part == 0) continue;
             const std::size_t pixel = Index(tx0 + kGroup * g, ty);
-            const auto marks = static_cast<__mmask16>(in_part);
-            _mm512_mask_storeu_epi32(partial_.red.data() + pixel, marks, _mm512_add_epi32(sums[kRed], halves));
-            _mm512_mask_storeu_epi32(partial_.green.data() + pixel, marks, _mm512_add_epi32(sums[kGreen], halves));
-            _mm512_mask_storeu_epi32(partial_.blue.data() + pixel, marks, _mm512_add_epi32(sums[kBlue], halves));
-            _mm512_mask_storeu_epi32(partial_.rest.data() + pixel, marks, _mm512_sub_epi32(unit, sums[kCover]));
+            _mm512_mask_storeu_epi32(partial_.red.data() + pixel, in_part, _mm512_add_epi32(sums[kRed], halves));
+            _mm512_mask_storeu_epi32(partial_.green.data() + pixel, in_part, _mm512_add_epi32(sums[kGreen], halves));
+            _mm512_mask_storeu_epi32(partial_.blue.data() + pixel, in_part, _mm512_add_epi32(sums[kBlue], halves));
+            _mm512_mask_storeu_epi32(partial_.rest.data() + pixel, in_part, _mm512_sub_epi32(unit, sums[kCover]));
             MarkSixteen(partial_marks_, pixel, in_part);
         }
     }
 }
 
 WIDEST_KERNEL void ScaledPicture::LayRowWidest(const Rgb* below, Rgb* out, int y, int first, int end) const {
-    const __m512 reciprocal = _mm512_set1_ps(ReciprocalUp(unit_));
+    const __m512 reciprocal = _mm512_set1_ps(widest_reciprocal_);
     const __m512i colour_bits = _mm512_set1_epi32(0xFFFFFF);
     for (int x = first; x < end; x += kGroup) {
         const std::size_t at = Index(x, y);
