@@ -344,9 +344,9 @@ void ScaledPicture::LayOver(Canvas& target, int left, int top, PixelBox box) con
 }
 
 void ScaledPicture::LayRow(const Rgb* below, Rgb* out, int y, int first, int end) const {
+    if (widest_ && WidestKernels()) return LayRowWidest(below, out, y, first, end);
     // First every pixel that covers all or nothing, many at a time: a mark (clear, or partial) keeps what
     // was below, which the pixels that cover in part then blend with, found by their marks.
-    if (widest_ && WidestKernels()) return LayRowWidest(below, out, y, first, end);
     const Rgb* colours = colour_.data() + Index(first, y);
 #if WIDE_KERNELS
     if (WideKernels()) LayWholeOrNothingWide(colours, below, out, end - first);

@@ -117,9 +117,9 @@ private:
     void MakeWideTables();
     void ResizeWide(const Canvas& source, int tx0, int tx1, int ty0, int ty1);
     void SumAcrossWide(const Rgb* row, int sx0, int sx1, int tx0, int groups, std::size_t slot);
-    // The same sums in 512-bit vectors, sixteen target columns at a time: across by byte permutes and
-    // byte dot products, down by word dot products, and the division
-    // in single floats, exact while the unit is below 2^14. The tables are made when the sizes fit.
+    // The same sums in 512-bit vectors, sixteen target columns at a time: across by byte permutes and byte
+    // dot products, down by word dot products, the division a multiplication of single floats, exact while
+    // the unit is below 2^14. The tables are made when the sizes fit.
     void MakeWidestTables();
     // Resizes the target pixels `inked`, and clears the rest of their rows from column row_first up to row_end.
     void ResizeWidest(const Canvas& source, PixelBox inked, int row_first, int row_end);
@@ -156,10 +156,9 @@ private:
     std::vector<std::uint32_t> wide_row_;    // a source row's pixels as bytes blue, green, red and cover (1, or 0 for clear)
     std::vector<std::int16_t> wide_across_;  // the sums across of the last rows_.Taps() source rows, four 16-bit sums a target column
     std::vector<std::pair<int, int>> wide_inked_;  // of each of those rows, the fours of target columns it adds to, as [first, end)
-    // For ResizeWidest: each target column's first source pixel and its four
-    // weights as bytes, fifteen more columns past the last that weigh nothing; and for the sixteen columns
-    // from each, channel by channel, the indices of their four source pixels' bytes among the 32 pixels
-    // from its first.
+    // For ResizeWidest: each target column's first source pixel and its four weights as bytes, fifteen more
+    // columns past the last that weigh nothing; and for the sixteen columns from each, channel by channel, the
+    // indices of their four source pixels' bytes among the 32 pixels from its first.
     bool widest_ = false;
     std::vector<int> widest_first_;
     std::vector<std::uint32_t> widest_weights_;
