@@ -17,7 +17,7 @@ const std::vector<CheckRule>& Rules() {
     static const std::vector<CheckRule> rules = {
         {"module-loads", "the file is a whole library of this host's kind, loads, and exports the data records Linkage and ImportTable",
          "let the build finish writing the file, build it for this host (the Linux build for gauge-host, the Windows one for gauge-host.exe) with add_gauge_module, which exports both records"},
-        {"pe-module", "a Windows module is a whole 32-bit i386 library (PE32 DLL): its headers, its sections and its base relocations lie inside the file",
+        {"pe-module", "a Windows module is a whole 32-bit i386 library (PE32 DLL): its headers, its sections, its import table and its base relocations lie inside the file",
          "let the build finish writing the file, and build the module with the windows-i686 preset (add_gauge_module), which makes a 32-bit DLL"},
         {"pe-exports", "a Windows module's export table lies inside the file and exports the data records Linkage and ImportTable from its data, not its code",
          "build the module with add_gauge_module, whose exports.def exports both records and nothing else"},

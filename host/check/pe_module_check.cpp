@@ -36,6 +36,7 @@ public:
 
     void Run(CheckCounts& counts) {
         if (!IsGaugeLibrary()) return;
+        if (!file_.ImportFault().empty()) Fault("pe-module", file_name_ + ": import table", file_.ImportFault());
         if (!file_.RelocationFault().empty()) Fault("pe-module", file_name_ + ": base relocations", file_.RelocationFault());
         if (!file_.ResourceFault().empty()) Fault("pe-resources", file_name_ + ": resources", file_.ResourceFault() + "; what comes before it is read");
         ReportVersion();

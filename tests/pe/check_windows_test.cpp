@@ -182,6 +182,8 @@ const std::vector<Damage>& Damages() {
         {"version_block_damaged", "Gear.gau",
          [](ModuleBytes& m) { m.Put16(m.Offset(m.Resource({pe::kResourceVersion, {}}, {1, {}}).data_rva), 0xFFFF); }, "version-info",
          "gives a length of 65535 bytes"},
+        {"import_table_outside_the_file", "Gear.gau", [](ModuleBytes& m) { m.Put32(m.Directory(1), 0x7F7F7F00); }, "pe-module",
+         "import table: an import descriptor at 0x7F7F7F00 lies in no section of the file"},
         {"pe32_plus", "Gear.gau", [](ModuleBytes& m) { m.Put16(m.OptionalHeader(), 0x20B); }, "pe-module", "is a 64-bit Windows module (PE32+)"},
         {"another_machine", "Gear.gau", [](ModuleBytes& m) { m.Put16(m.PeHeader() + 4, 0x8664); }, "pe-module", "for x86-64"},
         {"a_program_not_a_library", "Gear.gau", [](ModuleBytes& m) { m.Put16(m.PeHeader() + 22, static_cast<std::uint16_t>(m.File().Characteristics() & ~0x2000)); },
