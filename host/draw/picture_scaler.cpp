@@ -140,8 +140,7 @@ void ScaledPicture::Store(std::size_t at, std::uint32_t red, std::uint32_t green
         colour_[at] = Divide(red + half) << 16 | Divide(green + half) << 8 | Divide(blue + half);
     } else {
         colour_[at] = kPartialPixel;
-        partial_.Set(at, {.red = red + half, .green = green + half, .blue = blue + half, .rest = unit_ - cover});
-        partial_marks_[at / 64] |= std::uint64_t{1} << (at % 64);
+        KeepPartial(at, {.red = red + half, .green = green + half, .blue = blue + half, .rest = unit_ - cover});
     }
 }
 

@@ -129,6 +129,11 @@ private:
     template <int kTaps>
     void SumAcross(std::uint16_t* sums, int first, int end) const;
     void Store(std::size_t at, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t cover);
+    // Pixel `at` covers in part: what it blends with, and its mark.
+    void KeepPartial(std::size_t at, const Partial& p) {
+        partial_.Set(at, p);
+        partial_marks_[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
     // Pixels [first, end), by index, no longer marked as covering in part; Store marks them again.
     void Unmark(std::size_t first, std::size_t end);
     std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + static_cast<std::size_t>(x); }

@@ -218,9 +218,8 @@ WIDE_KERNEL void ScaledPicture::ResizeWide(const Canvas& source, int tx0, int tx
                 if ((in_part >> j & 1) == 0) continue;
                 const std::int32_t* sum = (j % 2 == 0 ? even_sums : odd_sums) + (j / 2) * 4;
                 const std::size_t pixel = Index(tx0 + 4 * g + j, ty);
-                partial_.Set(pixel, {.red = static_cast<std::uint32_t>(sum[2]) + half, .green = static_cast<std::uint32_t>(sum[1]) + half,
-                                   .blue = static_cast<std::uint32_t>(sum[0]) + half, .rest = unit_ - static_cast<std::uint32_t>(sum[3])});
-                partial_marks_[pixel / 64] |= std::uint64_t{1} << (pixel % 64);
+                KeepPartial(pixel, {.red = static_cast<std::uint32_t>(sum[2]) + half, .green = static_cast<std::uint32_t>(sum[1]) + half,
+                                    .blue = static_cast<std::uint32_t>(sum[0]) + half, .rest = unit_ - static_cast<std::uint32_t>(sum[3])});
             }
         }
     }

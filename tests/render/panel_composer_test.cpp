@@ -3,12 +3,13 @@
 // (flight, clicks, night, failures, gauges moved, resized, reordered, taken
 // off and put back, the window's picture and placeholders), the kept picture
 // is the same pixel for pixel, and every pixel that changed lies in a box the
-// composer gave; composed by the plain code or the wide kernels, the same.
+// composer gave; composed by the plain code, the wide kernels or the widest, the same.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "module_paths.h"
 #include "panel_composer.h"
@@ -113,19 +114,16 @@ TEST_P(KeptComposition, EqualsAFreshCompositionAndItsBoxesHoldEveryChange) {
         const host::Canvas fresh = host::ComposePanel(host_.Placements(), scene_, host_.Conditions());
         const host::Canvas& now = kept.Picture();
         ASSERT_EQ(now.pixels, fresh.pixels) << "step " << step << ": " << change.name;
-        if (host::WidestKernels()) {
-            // The 256-bit kernels, where the processor has the widest too, give the same picture.
-            host::AllowWidestKernels(false);
-            const host::Canvas wide = host::ComposePanel(host_.Placements(), scene_, host_.Conditions());
-            host::AllowWidestKernels(true);
-            ASSERT_EQ(wide.pixels, fresh.pixels) << "step " << step << ": " << change.name << ", composed by the 256-bit kernels";
-        }
-        if (host::WideKernels()) {
-            // The plain code, where the processor has the wide kernels too, gives the same picture.
-            host::AllowWideKernels(false);
-            const host::Canvas plain = host::ComposePanel(host_.Placements(), scene_, host_.Conditions());
-            host::AllowWideKernels(true);
-            ASSERT_EQ(plain.pixels, fresh.pixels) << "step " << step << ": " << change.name << ", composed by the plain code";
+        // The 256-bit kernels, where the processor has the widest too, and the plain code, where it has the wide
+        // kernels, give the same picture.
+        using Switch = void (*)(bool);
+        for (const auto& [kernels, present, allow] : {std::tuple{"the 256-bit kernels", host::WidestKernels(), Switch{host::AllowWidestKernels}},
+                                                      std::tuple{"the plain code", host::WideKernels(), Switch{host::AllowWideKernels}}}) {
+            if (!present) continue;
+            allow(false);
+            const host::Canvas other = host::ComposePanel(host_.Placements(), scene_, host_.Conditions());
+            allow(true);
+            ASSERT_EQ(other.pixels, fresh.pixels) << "step " << step << ": " << change.name << ", composed by " << kernels;
         }
         for (int y = 0; y < now.height; ++y)
             for (int x = 0; x < now.width; ++x) {
