@@ -1,6 +1,7 @@
 #include "module_copies.h"
 
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -16,8 +17,13 @@ ModuleCopies::ModuleCopies() {
     std::error_code error;
     const auto base = std::filesystem::temp_directory_path(error);
 #if defined(_WIN32)
-    folder_ = base / ("gauge-host-modules-" + std::to_string(std::rand()));
-    std::filesystem::create_directories(folder_, error);
+    // As mkdtemp does: a name no one can foresee, made only if it is not there yet.
+    std::random_device random;
+    for (int tries = 0; tries < 100 && folder_.empty(); ++tries) {
+        const auto folder = base / ("gauge-host-modules-" + std::to_string(random()) + std::to_string(random()));
+        if (std::filesystem::create_directory(folder, error)) folder_ = folder;
+    }
+    if (folder_.empty()) throw HostError((base / "gauge-host-modules-*").string() + ": cannot make a folder for module copies");
 #else
     std::string pattern = (base / "gauge-host-modules-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw HostError(pattern + ": cannot make a folder for module copies");
