@@ -193,9 +193,9 @@ std::optional<InspectedElement> InspectAt(const PanelHost& host, int panel_x, in
     return by_box;
 }
 
-Rect ElementBox(const GaugePlacement& placement, std::size_t index) {
+Rect ElementBox(const GaugePlacement& placement, std::size_t index, const PanelConditions& conditions) {
     if (index >= placement.elements.size()) return {};
-    const auto steps = ElementSteps(placement);
+    const auto steps = ElementSteps(placement, conditions);
     return steps[index] ? StepBox(placement, *steps[index]) : NominalBox(placement.elements[index]);
 }
 

@@ -26,10 +26,11 @@ struct InspectedElement {
 // the point. Nothing where no live gauge lies.
 std::optional<InspectedElement> InspectAt(const PanelHost& host, int panel_x, int panel_y, std::optional<int> window = {});
 
-// The box an element covers in its gauge, as things stand: a picture's or a
-// moving image's window, the pixels a needle draws now; its pictures' own box
-// while it is not drawn. Empty when it has none.
-Rect ElementBox(const GaugePlacement& placement, std::size_t index);
+// The box an element covers in its gauge, as things stand under the panel's
+// conditions: a picture's or a moving image's window, the pixels a needle
+// draws now; its pictures' own box while it is not drawn (none for a needle,
+// which points nowhere then). Empty when it has none.
+Rect ElementBox(const GaugePlacement& placement, std::size_t index, const PanelConditions& conditions);
 
 // One line of the inspector. A click on a line with a scenario line copies it
 // into the recording; one with another element selects that element.

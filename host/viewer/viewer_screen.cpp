@@ -350,7 +350,7 @@ bool ViewerScreen::UpdateOverlay(const ViewerLayout& layout, bool& changed) {
                    .arrangement = arrangement_};
     if (inspecting_ && inspected_)
         if (const GaugePlacement* placement = host_.FindPlacement(inspected_->gauge)) {
-            const Rect box = ElementBox(*placement, inspected_->index);
+            const Rect box = ElementBox(*placement, inspected_->index, host_.Conditions());
             if (box.width > 0 && box.height > 0) key.inspected = layout.panel.WindowRect(AreaOnPanel(*placement, {box.x, box.y, box.width, box.height}));
         }
     const bool any = key.outlines || key.inspected.width > 0 || !key.error.empty();

@@ -120,7 +120,7 @@ TEST_F(Inspector, ThePixelsAnElementDrawsDecideBeforeTheBoxesThatHoldThePoint) {
         std::vector<host::Rect> boxes;
         for (std::size_t i = 0; i < gauge.elements.size(); ++i) {
             drawn.push_back(Alone(gauge, i));
-            boxes.push_back(steps[i] ? host::ElementBox(gauge, i) : host::Rect{});
+            boxes.push_back(steps[i] ? host::ElementBox(gauge, i, {}) : host::Rect{});
         }
         for (int y = 0; y < gauge.picture.height; y += 2)
             for (int x = 0; x < gauge.picture.width; x += 2) {
@@ -194,6 +194,19 @@ TEST_F(Inspector, AnElementLeftOutByAFailureIsSaidToBe) {
         EXPECT_TRUE(Has(lines, "(failed now)")) << ralt.elements[i].path;
     }
     EXPECT_TRUE(told) << "no element of the radio altimeter is left out by key 1";
+}
+
+// A needle a failure leaves out points nowhere: it has no box to outline, where drawn it has one.
+TEST_F(Inspector, ANeedleLeftOutByAFailureHasNoBox) {
+    host::GaugePlacement& ralt = *host_.FindPlacement("Qarv.Lumo.Ralt");
+    const auto found = std::find_if(ralt.elements.begin(), ralt.elements.end(), [](const host::ElementRecord& record) { return record.element->kind == gauge::kNeedle && !record.failures.empty(); });
+    ASSERT_NE(found, ralt.elements.end()) << "the radio altimeter's danger marker";
+    const auto marker = static_cast<std::size_t>(found - ralt.elements.begin());
+    ralt.elements[marker].failures = {{.key = 7, .action = static_cast<std::uint32_t>(host::FailureAction::kUndrawn)}};
+    EXPECT_GT(host::ElementBox(ralt, marker, host_.Conditions()).width, 0);
+    host_.Fail(7);
+    EXPECT_EQ(host::ElementBox(ralt, marker, host_.Conditions()).width, 0);
+    EXPECT_GT(host::ElementBox(ralt, marker, {}).width, 0) << "without the failure it is drawn";
 }
 
 }  // namespace

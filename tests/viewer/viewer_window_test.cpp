@@ -295,7 +295,7 @@ TEST_F(XViewer, TheInspectorNamesTheNeedleAndTheDrumUnderThePointerAndBoxesThem)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const host::Canvas screen = server_->Screenshot(window_);
         Shot(screen, element.gauge.name);
-        const host::Rect box = host::ElementBox(element.gauge, inspected->index);
+        const host::Rect box = host::ElementBox(element.gauge, inspected->index, {});
         const host::Rect region = host::AreaOnPanel(element.gauge, {box.x, box.y, box.width, box.height});
         int boxed = 0;
         for (int y = region.y - 1; y <= region.y + region.height; ++y)
