@@ -30,6 +30,7 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
             const rlimit space{limits.address_space_bytes, limits.address_space_bytes};
             if (::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(120);
         }
+        if (!limits.folder.empty() && ::chdir(limits.folder.c_str()) != 0) ::_exit(123);
         if (limits.ordinary_user && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(121);
         ::execv(program.c_str(), argv.data());
         ::_exit(122);

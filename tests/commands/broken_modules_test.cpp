@@ -7,15 +7,12 @@
 // signal, and the viewer keeps the good build running.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstddef>
 #include <fstream>
 #include <iterator>
 
+#include "child_process.h"
 #include "live_panel.h"
 #include "module_check.h"
 #include "module_finder.h"
@@ -28,35 +25,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ChildRun;
 using testing_support::ModuleMutation;
 
-struct Outcome {
-    bool signalled = false;
-    int status = 0;  // the exit status, or the signal
-    std::string output;  // standard output and error together
-};
-
 // Runs gauge-host in `folder` with `args`, as a user would from there.
-Outcome RunHost(const fs::path& folder, const std::vector<std::string>& args) {
-    const fs::path log = folder / "output.txt";
-    const pid_t child = fork();
-    if (child == 0) {
-        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, STDOUT_FILENO);
-        dup2(fd, STDERR_FILENO);
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        std::vector<char*> argv{const_cast<char*>(GAUGE_HOST_PROGRAM)};
-        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(GAUGE_HOST_PROGRAM, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::ifstream in(log);
-    Outcome outcome{.signalled = WIFSIGNALED(status), .status = WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status)};
-    outcome.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return outcome;
+ChildRun RunHost(const fs::path& folder, const std::vector<std::string>& args) {
+    return testing_support::RunChild(GAUGE_HOST_PROGRAM, args, {.folder = folder.string()});
 }
 
 struct BrokenModule {
@@ -118,9 +92,9 @@ protected:
         std::ofstream(folder_ / "scenario.txt") << "place Qarv.Lumo.Ralt at 0 0\nframe\nexpect value Qarv.Lumo.Ralt 0x2100 60\n";
     }
 
-    void ExpectNamedRefusal(const Outcome& outcome, const std::string& says, int status = 1) const {
-        EXPECT_FALSE(outcome.signalled) << "signal " << outcome.status << ":\n" << outcome.output;
-        EXPECT_EQ(outcome.status, status) << outcome.output;
+    void ExpectNamedRefusal(const ChildRun& outcome, const std::string& says, int status = 1) const {
+        EXPECT_TRUE(outcome.exited) << "signal " << outcome.signal << ":\n" << outcome.output;
+        EXPECT_EQ(outcome.exit_code, status) << outcome.output;
         EXPECT_NE(outcome.output.find(says), std::string::npos) << "wanted: " << says << "\ngot:\n" << outcome.output;
     }
 
@@ -137,7 +111,7 @@ TEST_P(BrokenAltimeter, RenderRefusesItAndWritesNoPicture) {
 }
 
 TEST_P(BrokenAltimeter, RunRefusesTheLocalFileAndFindsNoOther) {
-    const Outcome outcome = RunHost(folder_.Path(), {"run", "scenario.txt"});
+    const ChildRun outcome = RunHost(folder_.Path(), {"run", "scenario.txt"});
     ExpectNamedRefusal(outcome, GetParam().host_says);
     EXPECT_EQ(outcome.output.find("expectations hold"), std::string::npos) << outcome.output;
 }
@@ -191,9 +165,9 @@ TEST(CheckRoutines, ACallbackIntoTheMiddleOfAFunctionIsAFinding) {
     ModuleMutation module(testing_support::ModulePath("Qarv.Lumo.Ralt.gau"));
     const std::uint64_t slot = module.Symbol("gauge::(anonymous namespace)::HeightNeedle") + offsetof(gauge::NeedleElement, value_callback);
     module.Point(slot, module.Target(slot) + 1).Save(folder / "Qarv.Lumo.Ralt.gau");
-    const Outcome outcome = RunHost(folder.Path(), {"check", "Qarv.Lumo.Ralt.gau"});
-    EXPECT_FALSE(outcome.signalled);
-    EXPECT_EQ(outcome.status, 1);
+    const ChildRun outcome = RunHost(folder.Path(), {"check", "Qarv.Lumo.Ralt.gau"});
+    EXPECT_TRUE(outcome.exited) << "signal " << outcome.signal;
+    EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_NE(outcome.output.find("Qarv.Lumo.Ralt: background > height needle.value_callback: is 0x"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find(", which starts no function of the module's symbol table [routine-start]"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("1 finding"), std::string::npos) << outcome.output;
@@ -219,9 +193,9 @@ TEST(ModuleCrash, RunAndRenderNameTheRoutineAndStopWithStatus3) {
         {{"render", "broken-crash-click.gau", "--click", "5,5", "-o", "crash.png"}, "gauge Broken, mouse callback (area 2, a left-button press at gauge point (5, 5))"},
     };
     for (const auto& c : cases) {
-        const Outcome outcome = RunHost(folder.Path(), c.args);
-        EXPECT_FALSE(outcome.signalled) << c.args[0] << ": signal " << outcome.status;
-        EXPECT_EQ(outcome.status, 3) << outcome.output;
+        const ChildRun outcome = RunHost(folder.Path(), c.args);
+        EXPECT_TRUE(outcome.exited) << c.args[0] << ": signal " << outcome.signal;
+        EXPECT_EQ(outcome.exit_code, 3) << outcome.output;
         EXPECT_NE(outcome.output.find(c.says), std::string::npos) << outcome.output;
         EXPECT_NE(outcome.output.find("(exit status 3)"), std::string::npos) << outcome.output;
     }

@@ -98,9 +98,10 @@ TEST(DocumentationPages, OutputBlocksFollowARunnableBlock) {
         if (!fs::exists(file)) continue;
         const docs::MarkdownPage page = docs::ReadMarkdownPage(file);
         for (std::size_t i = 0; i < page.blocks.size(); ++i)
-            if (page.blocks[i].Output())
+            if (page.blocks[i].Output()) {
                 EXPECT_TRUE(i > 0 && page.blocks[i - 1].Runnable())
                     << file.filename() << ":" << page.blocks[i].line << ": an output block that no runnable block comes before";
+            }
     }
 }
 
@@ -143,8 +144,9 @@ TEST(DocumentationPages, RelativeLinksLeadToFilesAndHeadings) {
                 ADD_FAILURE() << where << " leads to no file";
                 continue;
             }
-            if (!anchor.empty() && target.extension() == ".md")
+            if (!anchor.empty() && target.extension() == ".md") {
                 EXPECT_TRUE(docs::ReadMarkdownPage(target).anchors.contains(anchor)) << where << ": no heading makes that anchor";
+            }
         }
     }
 }
