@@ -23,6 +23,8 @@ struct WholeRange {
 inline constexpr WholeRange kAny32Bits{0, 0xFFFFFFFF};
 // Where no tighter rule holds: coordinates and counts of lines and options.
 inline constexpr WholeRange kAnyWhole{-1000000, 1000000};
+// A count of things, none allowed.
+inline constexpr WholeRange kAnyCount{0, kAnyWhole.high};
 
 // Nothing when the text is not a whole number within `range`.
 std::optional<std::int64_t> ReadWhole(std::string_view text, WholeRange range);

@@ -56,9 +56,7 @@ Command ParseNoEvents(const ExpectationWords& words, const ExpectationKind& kind
 
 Command ParseSounds(const ExpectationWords& words, const ExpectationKind& kind) {
     Need(words, 2, 2, kind);
-    const auto count = static_cast<int>(WholeWord(words[1], "sound count"));
-    if (count < 0) throw LineError{"sound count must not be negative"};
-    return ExpectSounds{count};
+    return ExpectSounds{static_cast<int>(WholeWord(words[1], "sound count", kAnyCount))};
 }
 
 const ExpectationKind kKinds[] = {

@@ -66,9 +66,7 @@ Command ParseClick(const LineWords& words, const Verb& verb) {
 
 Command ParseFrame(const LineWords& words, const Verb& verb) {
     Need(words, 1, 2, verb);
-    const int count = words.Size() == 2 ? Whole(words[1], "count") : 1;
-    if (count < 0) throw LineError{"frame count must not be negative"};
-    return RunFrames{count};
+    return RunFrames{words.Size() == 2 ? static_cast<int>(WholeWord(words[1], "frame count", kAnyCount)) : 1};
 }
 
 Command ParseQuery(const LineWords& words, const Verb& verb) {

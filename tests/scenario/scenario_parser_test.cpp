@@ -96,7 +96,8 @@ TEST(ScenarioParser, NamesTheFileTheLineAndWhatIsWrong) {
         {"expect colour red", "s.txt:1: unknown expectation 'colour'"},
         {"expect var 331 1 about 2", "s.txt:1: expected: expect var TOKEN VALUE [within TOLERANCE]"},
         {"expect hidden gear", "s.txt:1: expected: expect hidden GAUGE ELEMENT"},
-        {"frame -1", "s.txt:1: frame count must not be negative"},
+        {"frame -1", "s.txt:1: frame count '-1' is not a whole number from 0 to 1000000"},
+        {"frame 99999999999", "s.txt:1: frame count '99999999999' is not a whole number from 0 to 1000000"},
         {"expect value gear #1", "s.txt:1: expected: expect value GAUGE ELEMENT VALUE [within TOLERANCE]"},
     };
     for (const BadLine& bad : cases) ExpectRefused(bad);
@@ -115,7 +116,7 @@ TEST(ScenarioParser, ReadsTheHostWindowAndSoundLines) {
         {"window 95", "s.txt:1: window '95' is not 98, 2000 or none"},
         {"window 98 2000", "s.txt:1: expected: window 98|2000|none"},
         {"expect sounds", "s.txt:1: expected: expect sounds COUNT"},
-        {"expect sounds -1", "s.txt:1: sound count must not be negative"},
+        {"expect sounds -1", "s.txt:1: sound count '-1' is not a whole number from 0 to 1000000"},
         {"expect sounds many", "s.txt:1: sound count 'many' is not a whole number"},
     };
     for (const BadLine& b : bad) ExpectRefused(b);
