@@ -17,6 +17,7 @@
 #endif
 
 #include "host_error.h"
+#include "line_file.h"
 #include "shown_text.h"
 
 namespace host {
@@ -190,6 +191,13 @@ void FileWriter::Discard() {
         std::filesystem::remove(written_, ignored);
     }
     written_.clear();
+}
+
+std::optional<std::string> ForeignEnding(const std::filesystem::path& file, FileKind kind) {
+    const std::string own = file.extension().string();
+    if (own.empty() || Lower(own) == kind.ending) return std::nullopt;
+    return file.string() + ": would hold a " + std::string(kind.name) + " under another kind's name; end it in " + std::string(kind.ending) +
+           " (or give it no ending)";
 }
 
 void WriteWholeFile(const std::filesystem::path& target, std::span<const std::byte> bytes, const std::string& what) {

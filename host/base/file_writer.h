@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +57,20 @@ private:
     int fd_ = -1;
 #endif
 };
+
+// The kinds of file the host writes under names a user gives, each with the ending its name takes.
+struct FileKind {
+    std::string_view name;
+    std::string_view ending;
+};
+inline constexpr FileKind kPngPicture{"PNG picture", ".png"};
+inline constexpr FileKind kGifAnimation{"GIF animation", ".gif"};
+inline constexpr FileKind kWavSound{"WAV sound", ".wav"};
+
+// Where a file of one kind is asked for under the name of another ("out.gif"
+// for a PNG picture): why, naming the file, the kind and the ending it takes.
+// Nothing for a name with that ending, in any case, or with none.
+std::optional<std::string> ForeignEnding(const std::filesystem::path& file, FileKind kind);
 
 // A whole file at once through a FileWriter.
 void WriteWholeFile(const std::filesystem::path& target, std::span<const std::byte> bytes, const std::string& what);

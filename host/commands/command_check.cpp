@@ -92,7 +92,7 @@ int CheckCommand(const Arguments& args) {
         if (arg == "--timeout") {
             timeout_seconds = NumberOption(args, i, 0.1, 3600);
         } else if (arg == "--sweep") {
-            sweep_file = OptionValue(args, i, "a PNG file to write");
+            sweep_file = OutputFileOption(args, i, kPngPicture);
         } else if (!arg.empty() && arg[0] == '-') {
             throw UsageError{"check: unknown option '" + arg + "'"};
         } else {

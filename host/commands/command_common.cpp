@@ -15,6 +15,13 @@ const std::string& OptionValue(const Arguments& args, std::size_t& i, const std:
     return args[++i];
 }
 
+const std::string& OutputFileOption(const Arguments& args, std::size_t& i, FileKind kind) {
+    const std::string& option = args[i];
+    const std::string& file = OptionValue(args, i, "a " + std::string(kind.name) + " to write");
+    if (auto why = ForeignEnding(file, kind)) throw UsageError{option + ": " + *why};
+    return file;
+}
+
 std::int64_t WholeOf(const std::string& option, std::string_view text, WholeRange range) {
     const auto value = ReadWhole(text, range);
     if (!value) throw UsageError{option + ": '" + std::string(text) + "' is not a whole number " + RangeText(range)};

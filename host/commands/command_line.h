@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_writer.h"
 #include "module_finder.h"
 #include "numbers.h"
 
@@ -34,6 +35,10 @@ struct UsageError {
 // The argument after option args[i], which it moves past; a usage error
 // saying the option "needs <what>" when there is none.
 const std::string& OptionValue(const Arguments& args, std::size_t& i, const std::string& what);
+
+// The file named after option args[i], which it moves past, for a file of
+// `kind` to be written: a usage error for a name with another kind's ending.
+const std::string& OutputFileOption(const Arguments& args, std::size_t& i, FileKind kind);
 
 // Numbers given to options, read by the rules of numbers.h; a usage error
 // names the option and the text: "--rate: '0' is not a number from 1 to 1000".

@@ -109,7 +109,7 @@ int RenderCommand(const Arguments& args) {
         } else if (arg == "--zoom") {
             zoom = static_cast<int>(WholeOption(args, i, kRenderZooms));
         } else if (arg == "-o" || arg == "--output") {
-            output = value();
+            output = OutputFileOption(args, i, kPngPicture);
         } else if (!arg.empty() && arg[0] == '-') {
             throw UsageError{"render: unknown option '" + arg + "'"};
         } else if (module_name.empty()) {

@@ -69,7 +69,7 @@ int RunCommand(const Arguments& args) {
         } else if (args[i] == "--rate") {
             rate = NumberOption(args, i, kLowestRate, kHighestRate);
         } else if (args[i] == "--sound-out") {
-            sound_out = OptionValue(args, i, "a file");
+            sound_out = OutputFileOption(args, i, kWavSound);
         } else if (args[i] == "--values-out") {
             values_out = OptionValue(args, i, "a file");
         } else if (!args[i].empty() && args[i][0] == '-') {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "expectation_lines.h"
+#include "file_writer.h"
 #include "panel_file.h"
 #include "virtual_clock.h"
 
@@ -22,6 +23,10 @@ void Need(const LineWords& words, std::size_t at_least, std::size_t at_most, con
 }
 
 int Whole(std::string_view word, std::string_view what) { return static_cast<int>(WholeWord(word, what)); }
+
+void NeedEnding(std::string_view file, FileKind kind) {
+    if (auto why = ForeignEnding(std::filesystem::path(file), kind)) throw LineError{*why};
+}
 
 // Seconds of virtual time for the line `form`: from 0 to a day, or for a limit from just above 0.
 double SecondsWord(std::string_view word, std::string_view form, bool zero_allowed = true) {
@@ -81,6 +86,7 @@ Command ParseKill(const LineWords& words, const Verb& verb) {
 
 Command ParseSnapshot(const LineWords& words, const Verb& verb) {
     Need(words, 2, 2, verb);
+    NeedEnding(words[1], kPngPicture);
     return Snapshot{std::string(words[1])};
 }
 
@@ -189,6 +195,7 @@ int Delay(std::string_view word) {
 Command ParseRecord(const LineWords& words, const Verb& verb) {
     if (words.Size() == 2 && words[1] == "end") return RecordEnd{};
     if (words.Size() < 2 || words.Size() % 2 != 0) throw LineError{Expected(verb)};
+    NeedEnding(words[1], kGifAnimation);
     Record record{.file = std::string(words[1])};
     for (std::size_t i = 2; i < words.Size(); i += 2) {
         if (words[i] == "every") record.every = Whole(words[i + 1], "frame count");
@@ -206,6 +213,7 @@ Command ParseMoment(const LineWords& words, const Verb& verb) {
 
 Command ParseSheet(const LineWords& words, const Verb& verb) {
     if (!(words.Size() == 2 || (words.Size() == 4 && words[2] == "columns"))) throw LineError{Expected(verb)};
+    NeedEnding(words[1], kPngPicture);
     const int columns = words.Size() == 4 ? Whole(words[3], "columns") : 2;
     if (columns < 1) throw LineError{"sheet columns: 1 or more"};
     return Sheet{std::string(words[1]), columns};

@@ -116,4 +116,23 @@ TEST(FileWriter, ADeviceIsWrittenStraightThroughAndAFolderOrALoopIsRefused) {
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"loop-a", "loop-b"}));
 }
 
+// A file the host writes keeps the ending its kind takes, in any case, or
+// none (a device, a pipe, a name chosen so); another kind's ending is refused
+// with the file, the kind and the ending named.
+TEST(FileWriter, AFileOfOneKindIsRefusedUnderTheEndingOfAnother) {
+    for (const char* taken : {"out.png", "OUT.Png", "out", "/dev/stdout", ".png", "pictures.v2/out", "a b/c d.png"})
+        EXPECT_FALSE(host::ForeignEnding(taken, host::kPngPicture)) << taken;
+    const struct {
+        const char* file;
+        host::FileKind kind;
+        const char* message;
+    } refused[] = {
+        {"out.gif", host::kPngPicture, "out.gif: would hold a PNG picture under another kind's name; end it in .png (or give it no ending)"},
+        {"out.png.tmp", host::kPngPicture, "out.png.tmp: would hold a PNG picture under another kind's name; end it in .png (or give it no ending)"},
+        {"landing.png", host::kGifAnimation, "landing.png: would hold a GIF animation under another kind's name; end it in .gif (or give it no ending)"},
+        {"click.mp3", host::kWavSound, "click.mp3: would hold a WAV sound under another kind's name; end it in .wav (or give it no ending)"},
+    };
+    for (const auto& c : refused) EXPECT_EQ(host::ForeignEnding(c.file, c.kind).value_or("taken"), c.message) << c.file;
+}
+
 }  // namespace

@@ -40,6 +40,10 @@ TEST(CommandOptions, ANumberThatDoesNotReadIsAUsageErrorNamingTheOption) {
         {"view panel.cfg --zoom 9", "gauge-host: --zoom: '9' is not a whole number from 1 to 8"},
         {"view panel.cfg --rate 1e999", "gauge-host: --rate: '1e999' is not a number from 1 to 1000"},
         {"check Gear --timeout 0", "gauge-host: --timeout: '0' is not a number from 0.1 to 3600"},
+        // A file to write keeps its kind's ending, before anything runs.
+        {"render Gear -o gear.gif", "gauge-host: -o: gear.gif: would hold a PNG picture under another kind's name; end it in .png"},
+        {"run s.txt --sound-out click.mp3", "gauge-host: --sound-out: click.mp3: would hold a WAV sound under another kind's name; end it in .wav"},
+        {"check Gear --sweep needles.jpg", "gauge-host: --sweep: needles.jpg: would hold a PNG picture under another kind's name; end it in .png"},
     };
     for (const auto& c : cases) {
         const testing_support::ChildRun ran = RunHost(c.arguments);

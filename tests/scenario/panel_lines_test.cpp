@@ -108,6 +108,9 @@ TEST(PanelScenarioLines, BadLinesSayWhatWasExpected) {
         {"record a.gif often\n", "s.txt:1: expected: record FILE.gif [every N] [delay CENTISECONDS] | record end"},
         {"moment\n", "s.txt:1: expected: moment CAPTION"},
         {"sheet a.png rows 2\n", "s.txt:1: expected: sheet FILE.png [columns N]"},
+        {"sheet moments.gif\n", "s.txt:1: moments.gif: would hold a PNG picture under another kind's name; end it in .png (or give it no ending)"},
+        {"snapshot gear.bmp\n", "s.txt:1: gear.bmp: would hold a PNG picture under another kind's name; end it in .png (or give it no ending)"},
+        {"record landing.png every 2\n", "s.txt:1: landing.png: would hold a GIF animation under another kind's name; end it in .gif (or give it no ending)"},
         {"click Gear 1\n", "s.txt:1: x 'Gear' is not a whole number"},
     };
     for (const auto& c : cases) testing_support::ExpectRefused(c);
