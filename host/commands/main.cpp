@@ -65,6 +65,8 @@ std::size_t TakeGlobalOptions(const host::Arguments& args) {
 int main(int argc, char** argv) {
     host::ReportModuleCrashes();
     const host::Arguments all(argv + 1, argv + argc);
+    // The help a usage error points to: the command's own, once the command is known.
+    std::string help = "gauge-host --help";
     try {
         const host::Arguments args(all.begin() + static_cast<std::ptrdiff_t>(TakeGlobalOptions(all)), all.end());
         if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
@@ -76,13 +78,15 @@ int main(int argc, char** argv) {
             return 0;
         }
         const host::Arguments rest(args.begin() + 1, args.end());
+        for (const char* command : {"run", "render", "view", "check"})
+            if (args[0] == command) help = "gauge-host " + args[0] + " --help";
         if (args[0] == "run") return host::RunCommand(rest);
         if (args[0] == "render") return host::RenderCommand(rest);
         if (args[0] == "view") return host::ViewCommand(rest);
         if (args[0] == "check") return host::CheckCommand(rest);
         throw host::UsageError{"unknown command '" + args[0] + "'"};
     } catch (const host::UsageError& error) {
-        std::cerr << "gauge-host: " << error.what << "\n" << "Try 'gauge-host --help'.\n";
+        std::cerr << "gauge-host: " << error.what << "\n" << "Try '" << help << "'.\n";
         return 2;
     } catch (const host::HostError& error) {
         std::cerr << "gauge-host: " << error.what() << "\n";

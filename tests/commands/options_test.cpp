@@ -49,7 +49,14 @@ TEST(CommandOptions, ANumberThatDoesNotReadIsAUsageErrorNamingTheOption) {
         const testing_support::ChildRun ran = RunHost(c.arguments);
         EXPECT_EQ(ran.exit_code, 2) << c.arguments << "\n" << ran.output;
         EXPECT_NE(ran.output.find(c.message), std::string::npos) << c.arguments << "\n" << ran.output;
+        // It points to the command's own help.
+        const std::string command = std::string(c.arguments).substr(0, std::string(c.arguments).find(' '));
+        EXPECT_NE(ran.output.find("Try 'gauge-host " + command + " --help'."), std::string::npos) << c.arguments << "\n" << ran.output;
     }
+    // Without a command it knows, the host's help.
+    const testing_support::ChildRun unknown = RunHost("rendr Gear -o x.png");
+    EXPECT_EQ(unknown.exit_code, 2);
+    EXPECT_NE(unknown.output.find("gauge-host: unknown command 'rendr'\nTry 'gauge-host --help'."), std::string::npos) << unknown.output;
 }
 
 // The one version of the project, and the platform the build is for.
