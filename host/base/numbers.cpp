@@ -123,6 +123,10 @@ std::string WhyNotAValue(std::string_view text) {
     return IsDecimal(text) ? "is beyond the largest number a double holds (about 1.8e308)" : "is not a number";
 }
 
+std::string CountText(std::int64_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 std::string NotAValue(std::string_view what, std::string_view text) { return std::string(what) + " '" + std::string(text) + "' " + WhyNotAValue(text); }
 
 }  // namespace host

@@ -46,4 +46,7 @@ std::string RangeText(WholeRange range);
 // The shortest text that reads back as the same double: "0.1", "1e+300", "nan".
 std::string NumberText(double value);
 
+// A count with the word for one or for more: "1 finding", "3 findings", "0 findings".
+std::string CountText(std::int64_t count, std::string_view one, std::string_view many);
+
 }  // namespace host

@@ -38,8 +38,6 @@ constexpr const char* kCheckUsage =
     "  --rules            list the rules and exit\n"
     "  --module-dir DIR   look for modules in DIR as well\n";
 
-std::string Count(int count, const char* one, const char* many) { return std::to_string(count) + " " + (count == 1 ? one : many); }
-
 void PrintRules() {
     for (const check::CheckRule& rule : check::CheckRules()) std::cout << rule.name << "\n    " << rule.rule << "\n    fix: " << rule.fix << "\n";
 }
@@ -52,9 +50,9 @@ void PrintReport(const check::CheckReport& report) {
     }
     const int faults = report.Faults();
     const auto& counts = report.counts;
-    std::cout << report.file_name << ": " << (faults == 0 ? "clean" : Count(faults, "finding", "findings")) << " ("
-              << Count(counts.gauges, "gauge", "gauges") << ", " << Count(counts.elements, "element", "elements") << ", "
-              << Count(counts.mouse_records, "mouse record", "mouse records") << ", " << Count(counts.bitmaps, "bitmap", "bitmaps") << " read)\n";
+    std::cout << report.file_name << ": " << (faults == 0 ? "clean" : CountText(faults, "finding", "findings")) << " ("
+              << CountText(counts.gauges, "gauge", "gauges") << ", " << CountText(counts.elements, "element", "elements") << ", "
+              << CountText(counts.mouse_records, "mouse record", "mouse records") << ", " << CountText(counts.bitmaps, "bitmap", "bitmaps") << " read)\n";
 }
 
 #if !defined(_WIN32)

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "host_error.h"
+#include "numbers.h"
 #include "png_writer.h"
 #include "renderer.h"
 
@@ -72,7 +73,7 @@ void RunPictures::Sheet(const std::string& file, int columns) {
     if (moments_.empty()) throw HostError("sheet: no moment was taken (moment CAPTION)");
     const Canvas sheet = MakeContactSheet(moments_, columns);
     WritePng(sheet, OutputPath(file));
-    out_ << "sheet " << file << " (" << moments_.size() << " moments, " << sheet.width << " x " << sheet.height << ")\n";
+    out_ << "sheet " << file << " (" << CountText(static_cast<std::int64_t>(moments_.size()), "moment", "moments") << ", " << sheet.width << " x " << sheet.height << ")\n";
     moments_.clear();
     moment_pixels_ = 0;
 }

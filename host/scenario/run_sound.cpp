@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "numbers.h"
+
 namespace host {
 
 RunSound::RunSound(SoundDevice& device, const std::filesystem::path& wav_file, std::ostream& out) : device_(device), out_(out) {
@@ -47,7 +49,7 @@ void RunSound::Finish(double end) {
     file_->Write(end);
     char length[32];
     std::snprintf(length, sizeof length, "%.2f", file_->Length(end));
-    out_ << "sound written to " << file_->File().string() << " (" << file_->SoundCount() << " sounds, " << length << " s)\n";
+    out_ << "sound written to " << file_->File().string() << " (" << CountText(file_->SoundCount(), "sound", "sounds") << ", " << length << " s)\n";
 }
 
 }  // namespace host

@@ -102,4 +102,11 @@ TEST(NumberMessages, NameWhatTheTextAndTheRange) {
     EXPECT_EQ(host::NumberText(std::nan("")), "nan");
 }
 
+// A count takes the word for one only when it is one.
+TEST(NumberMessages, ACountTakesTheWordForOneOnlyForOne) {
+    EXPECT_EQ(host::CountText(1, "sound", "sounds"), "1 sound");
+    EXPECT_EQ(host::CountText(0, "sound", "sounds"), "0 sounds");
+    EXPECT_EQ(host::CountText(4, "mouse record", "mouse records"), "4 mouse records");
+}
+
 }  // namespace

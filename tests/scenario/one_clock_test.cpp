@@ -35,7 +35,7 @@ TEST_P(OneClock, TheClickOfASwitchSoundsAfterOneSecondOfTwo) {
     std::ostringstream out, err;
     const auto outcome = host::RunScenario(scenario, {.finder = finder, .output_folder = ".", .sound_out = wav}, out, err);
     EXPECT_EQ(outcome.failures, 0) << err.str();
-    EXPECT_NE(out.str().find("(1 sounds, 2.00 s)"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("(1 sound, 2.00 s)"), std::string::npos) << out.str();
 
     const auto track = WavSamples(wav);
     const auto click = WavSamples(testing_support::SourcePath("lights/art/stop.wav"));
