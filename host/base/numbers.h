@@ -21,7 +21,7 @@ struct WholeRange {
 
 // Any 32-bit figure: a variable token, an event id, a bitmap id, a BCD figure.
 inline constexpr WholeRange kAny32Bits{0, 0xFFFFFFFF};
-// Where no tighter rule holds: coordinates and counts of lines and options.
+// Where no tighter rule holds: coordinates and the other whole numbers of lines and options.
 inline constexpr WholeRange kAnyWhole{-1000000, 1000000};
 // A count of things, none allowed.
 inline constexpr WholeRange kAnyCount{0, kAnyWhole.high};
