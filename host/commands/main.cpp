@@ -78,12 +78,15 @@ int main(int argc, char** argv) {
             return 0;
         }
         const host::Arguments rest(args.begin() + 1, args.end());
-        for (const char* command : {"run", "render", "view", "check"})
-            if (args[0] == command) help = "gauge-host " + args[0] + " --help";
-        if (args[0] == "run") return host::RunCommand(rest);
-        if (args[0] == "render") return host::RenderCommand(rest);
-        if (args[0] == "view") return host::ViewCommand(rest);
-        if (args[0] == "check") return host::CheckCommand(rest);
+        const struct {
+            const char* name;
+            int (*run)(const host::Arguments&);
+        } commands[] = {{"run", host::RunCommand}, {"render", host::RenderCommand}, {"view", host::ViewCommand}, {"check", host::CheckCommand}};
+        for (const auto& command : commands) {
+            if (args[0] != command.name) continue;
+            help = "gauge-host " + args[0] + " --help";
+            return command.run(rest);
+        }
         throw host::UsageError{"unknown command '" + args[0] + "'"};
     } catch (const host::UsageError& error) {
         std::cerr << "gauge-host: " << error.what << "\n" << "Try '" << help << "'.\n";
