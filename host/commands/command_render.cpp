@@ -6,6 +6,7 @@
 #include "frame_runner.h"
 #include "host_error.h"
 #include "module_finder.h"
+#include "numbers.h"
 #include "panel_host.h"
 #include "panel_loader.h"
 #include "png_writer.h"
@@ -149,11 +150,15 @@ int RenderCommand(const Arguments& args) {
     if (panel_file) {
         file = ReadPanelFile(module_name);
         for (const std::string& warning : file->warnings) std::cerr << "gauge-host: warning: " << warning << "\n";
-        layout = PlacePanel(panel, *file, finder, {.window = file->WindowOrFirst(window).number, .allow_missing = allow_missing, .load = {}});
+        try {
+            layout = PlacePanel(panel, *file, finder, {.window = file->WindowOrFirst(window).number, .allow_missing = allow_missing, .load = {}});
+        } catch (const PanelPartMissing& missing) {
+            throw HostError(WithoutMissingPart(missing, "--allow-missing"));
+        }
         const WindowLayout& shown = layout.windows.front();
         std::cout << "window " << shown.Describe() << "\n";
         if (const auto missing = layout.Missing(); !missing.empty()) {
-            std::cout << missing.size() << " gauge(s) shown as placeholders:\n";
+            std::cout << CountText(static_cast<std::int64_t>(missing.size()), "gauge shown as a placeholder", "gauges shown as placeholders") << ":\n";
             for (const std::string& line : missing) std::cout << "  " << line << "\n";
         }
     } else {

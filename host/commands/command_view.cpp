@@ -19,6 +19,7 @@
 #include "host_window.h"
 #include "module_check.h"
 #include "module_finder.h"
+#include "numbers.h"
 #include "renderer.h"
 #include "sdl_audio.h"
 #include "sdl_cursors.h"
@@ -234,7 +235,7 @@ std::string Title(const std::filesystem::path& target) { return "gauge-host view
 // The folder's list until one is picked; nothing when the window was closed.
 std::optional<std::filesystem::path> Pick(ViewerWindow& window, const std::filesystem::path& folder) {
     FolderPicker picker(folder, ListFolder(folder), window.Size());
-    std::cout << "view " << folder.string() << ": " << picker.Entries().size() << " panel file(s) and module(s) to pick from" << std::endl;
+    std::cout << "view " << folder.string() << ": " << CountText(static_cast<std::int64_t>(picker.Entries().size()), "panel file or module", "panel files and modules") << " to pick from" << std::endl;
     bool dirty = true;
     while (!picker.Picked() && !picker.QuitRequested()) {
         if (dirty) window.Show(picker.Render());
@@ -335,7 +336,7 @@ int ViewCommand(const Arguments& args) {
     std::size_t named = 0;
     for (const WindowLayout& shown_window : panel.Layout().windows) named += shown_window.gauges.size();
     const std::size_t placed = named - panel.Layout().Missing().size();
-    std::cout << "view " << target.string() << ": " << panel.Layout().windows.size() << " window(s), " << placed << " of " << named
+    std::cout << "view " << target.string() << ": " << CountText(static_cast<std::int64_t>(panel.Layout().windows.size()), "window", "windows") << ", " << placed << " of " << named
               << " gauges placed, window " << opened.width << " x " << opened.height << ", " << clock.Rate() << " frames a second" << std::endl;
     for (const WindowLayout& shown_window : panel.Layout().windows) std::cout << "  " << shown_window.Describe() << std::endl;
     for (const std::string& line : panel.LoadReport()) std::cout << "  " << line << std::endl;

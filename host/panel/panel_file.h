@@ -85,6 +85,8 @@ struct PanelFile {
 
     // "panel.cfg:12: " for messages about a line.
     std::string Where(int line) const { return from_file ? source + ":" + std::to_string(line) + ": " : source + ": "; }
+    // "panel.cfg:18: gauge02: " for messages about a gauge line; nothing for a panel the host made up.
+    std::string Where(const PanelGauge& gauge) const { return from_file ? Where(gauge.line) + gauge.Key() + ": " : std::string(); }
     const PanelWindow* FindWindow(int number) const;
     // The window numbered so; throws HostError naming the windows there are.
     const PanelWindow& Window(int number) const;

@@ -26,8 +26,6 @@ std::filesystem::path EntryAnyCase(const std::filesystem::path& folder, const st
     return {};
 }
 
-std::string LineOf(const PanelFile& panel, const PanelGauge& line) { return panel.from_file ? panel.Where(line.line) + line.Key() + ": " : std::string(); }
-
 // The window's picture, or a HostError naming the line and why it cannot be shown.
 Bitmap ReadPicture(const PanelFile& panel, const PanelWindow& window, std::filesystem::path& file) {
     file = FindPanelPicture(panel, window);
@@ -148,7 +146,7 @@ GaugePlacement& PlacePanelGauge(PanelHost& host, const PanelFile& panel, const W
         placed.window = window.window->number;
         return placed;
     } catch (const HostError& error) {
-        throw HostError(LineOf(panel, line) + error.what());
+        throw HostError(panel.Where(line) + error.what());
     }
 }
 
@@ -163,12 +161,16 @@ GaugePlacement& FindAndPlace(PanelHost& host, const PanelFile& panel, const Wind
         module_file = finder.Find(line.module, panel.folder);
         module = options.load ? &options.load(module_file) : &host.Load(module_file);
     } catch (const HostError& error) {
-        throw HostError(LineOf(panel, line) + error.what());
+        throw HostError(panel.Where(line) + error.what());
     }
     return PlacePanelGauge(host, panel, window, line, *module);
 }
 
 }  // namespace
+
+std::string WithoutMissingPart(const PanelPartMissing& missing, const std::string& option) {
+    return std::string(missing.what()) + "; " + option + (missing.picture ? " draws the window without it" : " draws such a gauge as a placeholder");
+}
 
 PanelLayout PlacePanel(PanelHost& host, const PanelFile& panel, const ModuleFinder& finder, const PanelLoadOptions& options) {
     if (options.window) panel.Window(*options.window);  // a window that is not there is named before anything is placed
@@ -180,7 +182,7 @@ PanelLayout PlacePanel(PanelHost& host, const PanelFile& panel, const ModuleFind
             try {
                 placed.picture = ReadPicture(panel, window, placed.picture_file);
             } catch (const HostError& error) {
-                if (!options.allow_missing) throw;
+                if (!options.allow_missing) throw PanelPartMissing(error.what(), true);
                 placed.picture_problem = error.what();
             }
         }
@@ -190,7 +192,7 @@ PanelLayout PlacePanel(PanelHost& host, const PanelFile& panel, const ModuleFind
             try {
                 entry.placement = &FindAndPlace(host, panel, placed, line, finder, options, entry.module_file);
             } catch (const HostError& error) {
-                if (!options.allow_missing) throw;
+                if (!options.allow_missing) throw PanelPartMissing(error.what(), false);
                 entry.problem = error.what();
             }
         }

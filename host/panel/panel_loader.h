@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host_error.h"
 #include "panel_file.h"
 #include "panel_host.h"
 #include "panel_scene.h"
@@ -27,6 +28,18 @@ struct PanelLoadOptions {
     // How a found module file is loaded (the viewer loads private copies); empty: the file itself.
     std::function<LoadedModule&(const std::filesystem::path&)> load;
 };
+
+// What stops a load that does not allow missing parts: a gauge that cannot be
+// placed, or a window picture that cannot be read. The command that loaded
+// the panel tells how it would show the panel without it.
+struct PanelPartMissing : HostError {
+    PanelPartMissing(const std::string& what, bool is_picture) : HostError(what), picture(is_picture) {}
+    bool picture;
+};
+
+// The message, and how `option` would show the panel without the part:
+// "...; --allow-missing draws such a gauge as a placeholder".
+std::string WithoutMissingPart(const PanelPartMissing& missing, const std::string& option);
 
 // How a window's coordinates land on its pixels: size_mm onto the picture.
 struct WindowScale {

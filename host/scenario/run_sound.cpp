@@ -22,7 +22,7 @@ void RunSound::ReportDevice(const SoundCounts& before) {
     if (after.live_devices == 0)
         out_ << "  sound device: none";
     else
-        out_ << "  sound device: open, " << after.live_buffers << " buffer(s)";
+        out_ << "  sound device: open, " << CountText(after.live_buffers, "buffer", "buffers");
     const std::string system = device_.SystemAnswer();
     out_ << (system.empty() ? "" : " (" + system + ")") << "\n";
 }
@@ -41,7 +41,7 @@ std::optional<scenario::Verdict> RunSound::CountSounds(int count, const std::str
         out_ << "  not checked: " << line << " (" << device_.SystemAnswer() << ")\n";
         return std::nullopt;
     }
-    return scenario::Verdict{since == static_cast<std::uint64_t>(count), std::to_string(since) + " sound(s) started since the last 'expect sounds'"};
+    return scenario::Verdict{since == static_cast<std::uint64_t>(count), CountText(static_cast<std::int64_t>(since), "sound", "sounds") + " started since the last 'expect sounds'"};
 }
 
 void RunSound::Finish(double end) {

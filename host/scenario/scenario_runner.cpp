@@ -55,7 +55,13 @@ public:
 
     RunOutcome Run() {
         if (options_.model) StartModel("");
-        if (!options_.panel.empty()) PlacePanelFile(options_.panel, options_.window, false);
+        if (!options_.panel.empty()) {
+            try {
+                PlacePanelFile(options_.panel, options_.window, false);
+            } catch (const PanelPartMissing& missing) {
+                throw HostError(WithoutMissingPart(missing, "--allow-missing"));
+            }
+        }
         for (const ScenarioLine& line : scenario_.lines) {
             line_ = &line;
             try {
@@ -90,7 +96,13 @@ public:
         out_ << "place " << placed.name << " (" << module.FileName() << ") at " << place.x << ", " << place.y << "\n";
         sound_.ReportDevice(before);
     }
-    void operator()(const scenario::PlacePanel& panel) { PlacePanelFile(Relative(panel.file), panel.window, panel.allow_missing); }
+    void operator()(const scenario::PlacePanel& panel) {
+        try {
+            PlacePanelFile(Relative(panel.file), panel.window, panel.allow_missing);
+        } catch (const PanelPartMissing& missing) {
+            throw HostError(WithoutMissingPart(missing, "allow-missing on the panel line"));
+        }
+    }
     void operator()(const Lights& lights) {
         host_.SetNight(lights.night);
         out_ << "lights " << (lights.night ? "night" : "day") << "\n";
@@ -149,7 +161,7 @@ public:
     }
     void operator()(const ExpectNoEvents&) {
         const std::string first = unexpected_events_.empty() ? "" : EventText(unexpected_events_.front());
-        Count({unexpected_events_.empty(), std::to_string(unexpected_events_.size()) + " more event(s) were sent, the first " + first});
+        Count({unexpected_events_.empty(), CountText(static_cast<std::int64_t>(unexpected_events_.size()), "more event was", "more events were") + " sent, the first " + first});
         unexpected_events_.clear();
     }
     void operator()(const ExpectSounds& expect) {
@@ -168,7 +180,7 @@ public:
         for (const auto& placement : host_.Placements()) gauges.push_back(placement.get());
         const SoundCounts before = sound_.Counts();
         host_.Reinstall(gauges);
-        out_ << "reinstall " << gauges.size() << " gauge(s)\n";
+        out_ << "reinstall " << CountText(static_cast<std::int64_t>(gauges.size()), "gauge", "gauges") << "\n";
         sound_.ReportDevice(before);
     }
     void operator()(const SetRate& rate) { clock_.SetRate(rate.frames_per_second); }

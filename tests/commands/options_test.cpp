@@ -2,11 +2,14 @@
 // the host's files, and name the option and the text when one is wrong.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "module_paths.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -57,6 +60,35 @@ TEST(CommandOptions, ANumberThatDoesNotReadIsAUsageErrorNamingTheOption) {
     const testing_support::ChildRun unknown = RunHost("rendr Gear -o x.png");
     EXPECT_EQ(unknown.exit_code, 2);
     EXPECT_NE(unknown.output.find("gauge-host: unknown command 'rendr'\nTry 'gauge-host --help'."), std::string::npos) << unknown.output;
+}
+
+// A panel whose gauge cannot be placed stops the run or the picture, naming
+// the gauge and what would show the panel without it.
+TEST(CommandOptions, APanelGaugeThatCannotBePlacedNamesTheWayToShowThePanelWithout) {
+    const testing_support::ScratchFolder folder("missing-gauge");
+    const std::string panel = testing_support::SourcePath("tests/aircraft/panel/panel.cfg").string();
+    std::ofstream(folder / "navigation.txt") << "panel " << panel << " window 2\n";
+    const testing_support::ChildLimits here{.folder = folder.Path().string()};
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"render", panel, "--window", "2", "-o", "navigation.png"}, "; --allow-missing draws such a gauge as a placeholder"},
+        {{"run", "--panel", panel, "--window", "2", "navigation.txt"}, "; --allow-missing draws such a gauge as a placeholder"},
+        {{"run", "navigation.txt"}, "navigation.txt:1: "},
+        {{"run", "navigation.txt"}, "; allow-missing on the panel line draws such a gauge as a placeholder"},
+    };
+    for (const auto& c : cases) {
+        const testing_support::ChildRun ran = testing_support::RunChild(GAUGE_HOST_PROGRAM, c.arguments, here);
+        EXPECT_EQ(ran.exit_code, 1) << c.arguments[0] << "\n" << ran.output;
+        EXPECT_NE(ran.output.find("gauge00: module NavAids.gau not found"), std::string::npos) << ran.output;
+        EXPECT_NE(ran.output.find(c.message), std::string::npos) << ran.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "navigation.png"));
+    const testing_support::ChildRun shown = testing_support::RunChild(GAUGE_HOST_PROGRAM, {"render", panel, "--window", "2", "--allow-missing", "-o", "navigation.png"}, here);
+    EXPECT_EQ(shown.exit_code, 0) << shown.output;
+    EXPECT_NE(shown.output.find("1 gauge shown as a placeholder:\n"), std::string::npos) << shown.output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "navigation.png"));
 }
 
 // The one version of the project, and the platform the build is for.

@@ -121,8 +121,11 @@ TEST_F(AircraftPanel, AGaugeOfAModuleWeDoNotHaveStopsTheWindowOrShowsAsAPlacehol
     try {
         Place(2);
         FAIL() << "placed a window naming a module that is not there";
-    } catch (const host::HostError& error) {
-        EXPECT_NE(std::string(error.what()).find("panel.cfg:48: gauge00: module NavAids.gau not found"), std::string::npos) << error.what();
+    } catch (const host::PanelPartMissing& missing) {
+        EXPECT_NE(std::string(missing.what()).find("panel.cfg:48: gauge00: module NavAids.gau not found"), std::string::npos) << missing.what();
+        // The command that loaded it tells how it would show the window without it.
+        EXPECT_FALSE(missing.picture);
+        EXPECT_EQ(host::WithoutMissingPart(missing, "--allow-missing"), std::string(missing.what()) + "; --allow-missing draws such a gauge as a placeholder");
     }
     EXPECT_TRUE(host_.Placements().empty());
     const host::WindowLayout& window = Place(2, true);
@@ -200,8 +203,10 @@ TEST_F(WindowPicture, ThatCannotBeShownStopsTheLoadSayingWhyOrLeavesTheWindowWit
         try {
             Load(text);
             ADD_FAILURE() << c.file << ": loaded";
-        } catch (const host::HostError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        } catch (const host::PanelPartMissing& missing) {
+            EXPECT_NE(std::string(missing.what()).find(c.message), std::string::npos) << missing.what();
+            EXPECT_TRUE(missing.picture) << c.file;
+            EXPECT_EQ(host::WithoutMissingPart(missing, "--allow-missing"), std::string(missing.what()) + "; --allow-missing draws the window without it");
         }
         const host::PanelLayout layout = Load(text, true);
         const host::WindowLayout& window = layout.windows.at(0);

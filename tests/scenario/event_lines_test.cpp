@@ -37,7 +37,7 @@ TEST(EventLines, AMissingOrExtraEventIsAFailureThatSaysWhich) {
                                            {.finder = finder, .output_folder = "."}, out, err);
     EXPECT_EQ(outcome.failures, 3);
     EXPECT_NE(err.str().find("wanted event 0x10018 value 0, but the next event was event 0x100D6 value 0"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("1 more event(s) were sent, the first event 0x10018 value 0"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("1 more event was sent, the first event 0x10018 value 0"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("wanted event 0x1 value 1, but no further event was sent"), std::string::npos) << err.str();
 }
 

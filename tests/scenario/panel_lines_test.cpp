@@ -183,7 +183,7 @@ TEST(PanelScenarioRun, AReinstalledSetterReadsItsReceiversAnew) {
     const host::RunOutcome outcome = host::RunScenario(scenario, {.finder = finder, .output_folder = "."}, out, err);
     EXPECT_EQ(outcome.failures, 0) << err.str();
     EXPECT_EQ(outcome.expectations, 2);
-    EXPECT_NE(out.str().find("reinstall 1 gauge(s)"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("reinstall 1 gauge\n"), std::string::npos) << out.str();
 }
 
 }  // namespace
