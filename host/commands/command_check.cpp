@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <iostream>
 
 #include "command_line.h"
 #include "host_error.h"
 #include "module_check.h"
 #include "module_finder.h"
+#include "numbers.h"
+#include "panel_file.h"
 #if !defined(_WIN32)
 #include "needle_sweep.h"
 #include "png_writer.h"
@@ -13,7 +16,7 @@ namespace host {
 namespace {
 
 constexpr const char* kCheckUsage =
-    "usage: gauge-host check MODULE... [--timeout SECONDS] [--module-dir DIR]\n"
+    "usage: gauge-host check MODULE|PANEL.cfg... [--timeout SECONDS] [--module-dir DIR]\n"
     "       gauge-host check MODULE --sweep FILE.png\n"
     "       gauge-host check --rules\n"
     "\n"
@@ -29,6 +32,10 @@ constexpr const char* kCheckUsage =
     "lists by their shape. A Linux module (the Linux build's .gau) is loaded to\n"
     "be read, in a child process, so one that crashes or hangs the reader is a\n"
     "finding too; the Windows host reads Windows modules only.\n"
+    "\n"
+    "A panel file stands for the modules its gauge lines name, in every window,\n"
+    "each looked for as the panel is loaded: beside the file first. One that is\n"
+    "not found is named with its line, and check exits 1.\n"
     "\n"
     "  --sweep FILE.png   once the module is clean, draw every needle across its\n"
     "                     scale (at each point's value and halfway to the next)\n"
@@ -69,6 +76,55 @@ void Sweep(const std::filesystem::path& module, const std::string& file) {
 }
 #endif
 
+// The modules to read: each named one, and for a panel file those its gauge
+// lines name, once each; a line's module not found is told with the line.
+struct ModulesToCheck {
+    std::vector<std::filesystem::path> found;
+    bool all_found = true;
+};
+
+ModulesToCheck FindModules(const std::vector<std::string>& names, const ModuleFinder& finder) {
+    ModulesToCheck modules;
+    std::vector<std::filesystem::path> seen;  // as the file system names them, so that two spellings of one file are one
+    const auto add = [&](const std::filesystem::path& module) {
+        std::error_code error;
+        std::filesystem::path same = std::filesystem::weakly_canonical(module, error);
+        if (error) same = module;
+        if (std::find(seen.begin(), seen.end(), same) != seen.end()) return;
+        seen.push_back(same);
+        modules.found.push_back(module);
+    };
+    for (const std::string& name : names) {
+        if (!LooksLikePanelFile(name)) {
+            add(finder.Find(name, "."));
+            continue;
+        }
+        const PanelFile panel = ReadPanelFile(name);
+        for (const std::string& warning : panel.warnings) std::cerr << "gauge-host: warning: " << warning << "\n";
+        std::vector<std::string> named, missing;
+        std::size_t lines = 0;
+        for (const PanelWindow& window : panel.windows)
+            for (const PanelGauge& line : window.gauges) {
+                ++lines;
+                if (std::find(named.begin(), named.end(), line.module) != named.end()) continue;
+                named.push_back(line.module);
+                try {
+                    add(finder.Find(line.module, panel.folder));
+                } catch (const HostError& error) {
+                    missing.push_back(panel.Where(line) + error.what());
+                }
+            }
+        std::cout << panel.source << ": " << CountText(static_cast<std::int64_t>(lines), "gauge line", "gauge lines") << " in "
+                  << CountText(static_cast<std::int64_t>(panel.windows.size()), "window", "windows") << ", naming "
+                  << CountText(static_cast<std::int64_t>(named.size()), "module", "modules");
+        if (!missing.empty()) std::cout << ", " << missing.size() << " not found";
+        std::cout << "\n";
+        for (const std::string& line : missing) std::cout << line << "\n";
+        modules.all_found = modules.all_found && missing.empty();
+    }
+    return modules;
+}
+
 }  // namespace
 
 int CheckCommand(const Arguments& args) {
@@ -98,7 +154,7 @@ int CheckCommand(const Arguments& args) {
         }
     }
     if (modules.empty()) throw UsageError{"check needs a module"};
-    if (!sweep_file.empty() && modules.size() != 1) throw UsageError{"--sweep takes one module"};
+    if (!sweep_file.empty() && (modules.size() != 1 || LooksLikePanelFile(modules.front()))) throw UsageError{"--sweep takes one module"};
 
     const ModuleFinder finder = FinderFor(common);
     // The sweep loads the module to draw its needles, which only the Linux build of one allows.
@@ -109,9 +165,9 @@ int CheckCommand(const Arguments& args) {
     if (!sweep_file.empty() && check::IsWindowsModuleFile(finder.Find(modules.front(), "."))) throw UsageError{kSweepsLinuxModules};
 #endif
     const auto timeout = std::chrono::milliseconds(static_cast<long long>(timeout_seconds * 1000));
-    bool clean = true;
-    for (const std::string& name : modules) {
-        const std::filesystem::path module = finder.Find(name, ".");
+    const ModulesToCheck checked = FindModules(modules, finder);
+    bool clean = checked.all_found;
+    for (const std::filesystem::path& module : checked.found) {
         const check::CheckReport report = check::CheckModule(module, timeout);
         PrintReport(report);
         clean = clean && report.Faults() == 0;
