@@ -53,7 +53,8 @@ std::filesystem::path ModuleFinder::Find(const std::string& name, const std::fil
     std::filesystem::path wanted(name);
     if (name.empty()) throw HostError("no module named");
     if (wanted.has_parent_path()) {
-        const auto path = wanted.is_absolute() ? wanted : base / wanted;
+        // A path from the working folder stays as the user wrote it in messages.
+        const auto path = wanted.is_absolute() || base.empty() || base == "." ? wanted : base / wanted;
         if (!std::filesystem::exists(path)) throw HostError(path.string() + ": no such module file");
         return path;
     }

@@ -22,4 +22,26 @@ TEST(ModuleFinder, NamesWithDotsOfTheirOwnStillGetTheExtension) {
     }
 }
 
+// A path is taken from the folder of what names it, and told as the user wrote it when that is the working folder.
+TEST(ModuleFinder, APathIsTakenFromTheNamingFolderAndToldAsWritten) {
+    const host::ModuleFinder finder;
+    const struct {
+        const char* name;
+        const char* base;
+        const char* message;
+    } cases[] = {
+        {"./absent.gau", ".", "./absent.gau: no such module file"},
+        {"gauges/absent.gau", "", "gauges/absent.gau: no such module file"},
+        {"./absent.gau", "scenarios", "scenarios/./absent.gau: no such module file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            finder.Find(c.name, c.base);
+            ADD_FAILURE() << c.name << ": found";
+        } catch (const host::HostError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
 }  // namespace
