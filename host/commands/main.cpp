@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "  render MODULE     draw one gauge, or a panel file's gauges, to a PNG file\n"
     "  view PANEL.cfg    show a panel file's gauges working in a window (or a\n"
     "                    module's gauge alone, or pick one from a folder)\n"
-    "  check MODULE...   check a module's static records without running it\n"
+    "  check MODULE...   check a module's static records without running it (or\n"
+    "                    those of every module a panel file names)\n"
     "\n"
     "'gauge-host COMMAND --help' describes each command; 'gauge-host --version'\n"
     "prints the version and the platform this gauge-host was built for.\n";
