@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "any_case_entry.h"
 #include "host_error.h"
+#include "line_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -61,16 +63,21 @@ std::filesystem::path ModuleFinder::Find(const std::string& name, const std::fil
     // Module names have dots of their own ("Qarv.Lumo.Ralt"), so any name but
     // one ending in ".gau" is also tried with ".gau" added.
     std::vector<std::filesystem::path> candidates;
-    if (wanted.extension() != ".gau") candidates.push_back(std::filesystem::path(name + ".gau"));
+    if (Lower(wanted.extension().string()) != ".gau") candidates.push_back(std::filesystem::path(name + ".gau"));
     if (wanted.has_extension()) candidates.push_back(wanted);
     std::string looked;
     std::vector<std::filesystem::path> folders{base};
     folders.insert(folders.end(), folders_.begin(), folders_.end());
     for (const auto& folder : folders) {
+        std::error_code error;
         for (const auto& candidate : candidates) {
             const auto path = folder / candidate;
-            std::error_code error;
             if (std::filesystem::is_regular_file(path, error)) return path;
+        }
+        // Panel files are written for Windows, where "gear!..." names Gear.gau: a folder's file in another case is it.
+        for (const auto& candidate : candidates) {
+            const auto path = EntryInAnyCase(folder.empty() ? std::filesystem::path(".") : folder, candidate.string());
+            if (!path.empty() && std::filesystem::is_regular_file(path, error)) return folder.empty() ? path.filename() : path;
         }
         looked += (looked.empty() ? "" : ", ") + (folder.empty() ? std::string(".") : folder.string());
     }

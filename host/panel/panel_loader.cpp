@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "any_case_entry.h"
 #include "host_error.h"
 #include "line_file.h"
 #include "module_finder.h"
@@ -15,16 +16,6 @@ namespace host {
 namespace {
 
 int Scaled(int units, double scale) { return static_cast<int>(std::lround(units * scale)); }
-
-// The entry of `folder` named `name` but for case; empty when there is none.
-std::filesystem::path EntryAnyCase(const std::filesystem::path& folder, const std::string& name) {
-    std::error_code error;
-    if (std::filesystem::exists(folder / name, error)) return folder / name;
-    const std::string wanted = Lower(name);
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (Lower(entry.path().filename().string()) == wanted) return entry.path();
-    return {};
-}
 
 // The window's picture, or a HostError naming the line and why it cannot be shown.
 Bitmap ReadPicture(const PanelFile& panel, const PanelWindow& window, std::filesystem::path& file) {
@@ -118,7 +109,7 @@ std::filesystem::path FindPanelPicture(const PanelFile& panel, const PanelWindow
     std::filesystem::path path = relative.is_absolute() ? relative.root_path() : panel.folder;
     if (path.empty()) path = ".";
     for (const auto& part : relative.relative_path()) {
-        const std::filesystem::path found = part == ".." || part == "." ? path / part : EntryAnyCase(path, part.string());
+        const std::filesystem::path found = part == ".." || part == "." ? path / part : EntryInAnyCase(path, part.string());
         if (found.empty())
             throw HostError(panel.Where(window.picture_line) + "file=" + window.picture + ": no such picture (looked for " + (path / part).string() + ")");
         path = found;

@@ -1,9 +1,12 @@
 // How the host finds a module that a scenario names.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "host_error.h"
 #include "module_finder.h"
 #include "module_paths.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -42,6 +45,30 @@ TEST(ModuleFinder, APathIsTakenFromTheNamingFolderAndToldAsWritten) {
             EXPECT_STREQ(error.what(), c.message);
         }
     }
+}
+
+// As on Windows, for which panel files are written: "gear!Zul_Gear_Handle" names Gear.gau. A file of the
+// very name comes first, then the first in byte order of those differing in case alone, folder by folder.
+TEST(ModuleFinder, ANameFindsItsFileInAnyCaseFolderByFolder) {
+    const testing_support::ScratchFolder first("finder-first"), second("finder-second");
+    for (const char* name : {"Gear.gau", "lights.gau", "Lights.gau"}) std::ofstream(first / name) << "module";
+    std::ofstream(second / "ralt.gau") << "module";
+    std::ofstream(second / "Gear.gau") << "module";
+    host::ModuleFinder finder;
+    finder.AddFolder(second.Path());
+    const struct {
+        const char* name;
+        std::filesystem::path found;
+    } cases[] = {
+        {"Gear", first / "Gear.gau"},
+        {"gear", first / "Gear.gau"},
+        {"GEAR.GAU", first / "Gear.gau"},
+        {"lights", first / "lights.gau"},
+        {"LIGHTS", first / "Lights.gau"},
+        {"RALT", second / "ralt.gau"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(finder.Find(c.name, first.Path()), c.found) << c.name;
+    EXPECT_THROW(finder.Find("lumo", first.Path()), host::HostError);
 }
 
 }  // namespace
