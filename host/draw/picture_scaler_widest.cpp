@@ -128,14 +128,7 @@ WIDEST_KERNEL inline void SumsDown(const std::int32_t* const* rows, const __m512
     }
 }
 
-// The marks of pixels `at` to `at` + 15, by index, as sixteen bits; and those bits set.
-inline unsigned SixteenMarks(const std::vector<std::uint64_t>& marks, std::size_t at) {
-    const std::size_t word = at / 64;
-    const unsigned shift = at % 64;
-    std::uint64_t bits = marks[word] >> shift;
-    if (shift > 64 - kGroup && word + 1 < marks.size()) bits |= marks[word + 1] << (64 - shift);
-    return static_cast<unsigned>(bits & 0xFFFF);
-}
+// Sets the marks of pixels `at` to `at` + 15, by index, from sixteen bits.
 inline void MarkSixteen(std::vector<std::uint64_t>& marks, std::size_t at, unsigned bits) {
     const std::size_t word = at / 64;
     const unsigned shift = at % 64;
@@ -256,7 +249,7 @@ WIDEST_KERNEL void ScaledPicture::ResizeWidest(const Canvas& source, PixelBox in
 
 WIDEST_KERNEL void ScaledPicture::LayRowWidest(const Rgb* below, Rgb* out, int y, int first, int end) const {
     const __m512 reciprocal = _mm512_set1_ps(widest_reciprocal_);
-    const __m512i colour_bits = _mm512_set1_epi32(0xFFFFFF);
+    const __m512i colour_bits = _mm512_set1_epi32(0xFFFFFF), partial = _mm512_set1_epi32(static_cast<int>(kPartialPixel));
     for (int x = first; x < end; x += kGroup) {
         const std::size_t at = Index(x, y);
         const __mmask16 lanes = FirstOf(end - x);
@@ -264,7 +257,8 @@ WIDEST_KERNEL void ScaledPicture::LayRowWidest(const Rgb* below, Rgb* out, int y
         const __m512i colours = _mm512_maskz_loadu_epi32(lanes, colour_.data() + at), under = _mm512_maskz_loadu_epi32(lanes, below + i);
         // A pixel that covers all replaces what lies below; a mark (clear, or in part) keeps it.
         __m512i shown = _mm512_mask_mov_epi32(colours, _mm512_cmpgt_epu32_mask(colours, colour_bits), under);
-        const auto in_part = static_cast<__mmask16>(SixteenMarks(partial_marks_, at) & lanes);
+        // Its own mark tells a pixel that covers in part, where the bits kept for the plain code take shifts across words.
+        const __mmask16 in_part = _mm512_mask_cmpeq_epi32_mask(lanes, colours, partial);
         if (in_part != 0) {
             const __m512 rest = _mm512_cvtepi32_ps(_mm512_maskz_loadu_epi32(in_part, partial_.rest.data() + at));
             const __m512i mixed = _mm512_ternarylogic_epi32(Blended<0>(partial_.blue.data() + at, in_part, rest, under, reciprocal),
