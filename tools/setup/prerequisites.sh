@@ -1,5 +1,5 @@
 # Installs, with apt, the Debian packages the build needs and this machine lacks.
-# Sourced by tools/demo and tools/test.
+# Sourced by the scripts in tools/ that build.
 
 gauge_packages="
 cmake

@@ -4,7 +4,7 @@
 # Prints a script's head comment (its lines after the first, up to the first
 # that is not a comment), without the "# ".
 gauge_print_help() {
-    sed -n '2,/^[^#]/p' "$1" | sed '/^[^#]/d; s/^# \{0,1\}//; s/^#$//'
+    sed -n '2,/^[^#]/p' "$1" | sed '/^[^#]/d; s/^# \{0,1\}//'
 }
 
 # gauge_take_help SCRIPT "$@": prints the help and exits 0 when the first
