@@ -109,6 +109,17 @@ write_text(panel-lines.txt "${fragment}")
 file(READ "${SOURCE_DIR}/LICENSE" licence)
 write_text(LICENSE.txt "${licence}")
 
+# The changelog of this release and those before it: what has changed on
+# since, under Unreleased, is not in the zip.
+string(FIND "${changelog}" "\n## [Unreleased]" unreleased)
+if(NOT unreleased EQUAL -1)
+  string(FIND "${changelog}" "\n## [${VERSION}] - " released)
+  if(released GREATER unreleased)
+    string(SUBSTRING "${changelog}" 0 ${unreleased} before)
+    string(SUBSTRING "${changelog}" ${released} -1 from_release)
+    set(changelog "${before}${from_release}")
+  endif()
+endif()
 # The changelog as plain text: no code marks, links as their text and address.
 string(REPLACE "`" "" changelog "${changelog}")
 string(REGEX REPLACE "\\[([^]\n]*)\\]\\(([^)\n]*)\\)" "\\1 (\\2)" changelog "${changelog}")

@@ -113,6 +113,10 @@ string(FIND "${packed_changelog}" "## [${VERSION}] - " at)
 if(at EQUAL -1)
   fault("CHANGELOG.txt has no entry for ${VERSION}")
 endif()
+string(FIND "${packed_changelog}" "## [Unreleased]" at)
+if(NOT at EQUAL -1)
+  fault("CHANGELOG.txt tells of changes after ${VERSION} (its Unreleased part)")
+endif()
 
 # One line for each released module, numbered on without a gap, each naming a module of the zip.
 file(STRINGS "${folder}/panel-lines.txt" lines REGEX "^gauge")
