@@ -95,18 +95,23 @@ PixelBox ScaledPicture::Update(const Canvas& source, PixelBox changed, PixelBox 
     if (tx0 >= tx1 || ty0 >= ty1) return {};
     // Only the target pixels that take a pixel inside `ink` have sums to work out.
     const PixelBox inked = Intersection(Reach(ink), {tx0, ty0, tx1, ty1});
-    // The rest covers nothing: the rows above and below the inked ones, and the ends of the inked rows.
-    const int inked_top = inked.Empty() ? ty1 : inked.top, inked_bottom = inked.Empty() ? ty1 : inked.bottom;
-    ClearTargets(tx0, tx1, ty0, inked_top);
-    ClearTargets(tx0, tx1, inked_bottom, ty1);
+    // The rest covers nothing: the rows above and below the inked ones, and the ends of the inked rows. Of
+    // those, only the pixels an earlier update may have left anything in are cleared; the others are clear.
+    const PixelBox stale = Intersection(maybe_inked_, {tx0, ty0, tx1, ty1});
+    maybe_inked_ = stale == maybe_inked_ ? inked : Union(maybe_inked_, inked);
+    const int inked_top = inked.Empty() ? stale.bottom : inked.top, inked_bottom = inked.Empty() ? stale.bottom : inked.bottom;
+    ClearTargets(stale.left, stale.right, stale.top, std::min(stale.bottom, inked_top));
+    ClearTargets(stale.left, stale.right, std::max(stale.top, inked_bottom), stale.bottom);
     if (inked.Empty()) return {tx0, ty0, tx1, ty1};
     // Across first, one source row at a time, then down: weighing is linear, so the two passes give the area's sums.
+    const int clear_first = stale.Empty() ? inked.left : std::min(stale.left, inked.left);
+    const int clear_end = stale.Empty() ? inked.right : std::max(stale.right, inked.right);
     if (widest_ && WidestKernels()) {
-        ResizeWidest(source, inked, tx0, tx1);
+        ResizeWidest(source, inked, clear_first, clear_end);
         return {tx0, ty0, tx1, ty1};
     }
-    ClearTargets(tx0, inked.left, inked.top, inked.bottom);
-    ClearTargets(inked.right, tx1, inked.top, inked.bottom);
+    ClearTargets(clear_first, inked.left, inked.top, inked.bottom);
+    ClearTargets(inked.right, clear_end, inked.top, inked.bottom);
     if (wide_ && WideKernels()) ResizeWide(source, inked.left, inked.right, inked.top, inked.bottom);
     else if (columns_.Unit() * 255 <= 0xFFFF && rows_.Unit() <= 0xFFFF) ResizeInLanes(source, inked.left, inked.right, inked.top, inked.bottom);
     else ResizeByChannel(source, inked.left, inked.right, inked.top, inked.bottom);

@@ -144,6 +144,7 @@ private:
     std::uint64_t reciprocal_ = 0;
     int shift_ = 0;
     bool divide_plainly_ = true;
+    PixelBox maybe_inked_;  // the part that may hold a pixel that covers anything: outside it every pixel is clear
     std::vector<Rgb> colour_;       // kClear where it covers nothing, kPartialPixel where it covers in part, else the colour
     Partials partial_;  // what a pixel that covers in part blends with
     std::vector<std::uint64_t> partial_marks_;  // a bit for each pixel, by index: set where it covers in part

@@ -53,6 +53,12 @@ host::Canvas RandomPicture(std::minstd_rand& random, int width, int height) {
     return picture;
 }
 
+// A box of a `width` x `height` picture, one pixel at least.
+host::PixelBox RandomBox(std::minstd_rand& random, int width, int height) {
+    const int left = static_cast<int>(random() % width), top = static_cast<int>(random() % height);
+    return {left, top, left + 1 + static_cast<int>(random() % (width - left)), top + 1 + static_cast<int>(random() % (height - top))};
+}
+
 struct Sizes {
     int source_width, source_height, width, height;
 };
@@ -108,14 +114,34 @@ TEST_P(ScaledPictureSizes, AScaledPictureUpdatedWhereItsSourceChangedEqualsOneSc
     host::ScaledPicture kept = host::ScalePicture(source, s.width, s.height);
     for (int change = 0; change < 20; ++change) {
         // A box of the source painted anew, and only it told.
-        const int left = static_cast<int>(random() % s.source_width), top = static_cast<int>(random() % s.source_height);
-        const host::PixelBox box{left, top, left + 1 + static_cast<int>(random() % (s.source_width - left)),
-                                 top + 1 + static_cast<int>(random() % (s.source_height - top))};
+        const host::PixelBox box = RandomBox(random, s.source_width, s.source_height);
         const host::Canvas paint = RandomPicture(random, s.source_width, s.source_height);
         for (int y = box.top; y < box.bottom; ++y)
             for (int x = box.left; x < box.right; ++x) source.At(x, y) = paint.At(x, y);
         const host::PixelBox reached = kept.Update(source, box);
         ASSERT_FALSE(reached.Empty()) << "change " << change;
+        host::Canvas updated(s.width, s.height, 0x123456), whole(s.width, s.height, 0x123456);
+        host::LayOver(updated, kept, 0, 0);
+        host::LayOver(whole, host::ScalePicture(source, s.width, s.height), 0, 0);
+        ASSERT_EQ(updated.pixels, whole.pixels) << "change " << change;
+    }
+}
+
+// As a gauge's picture is told to it: clear outside a box that may hold ink, which moves, grows, shrinks and
+// now and then holds nothing, the part told changed holding the box before and the box now.
+TEST_P(ScaledPictureSizes, APictureUpdatedAsItsInkMovesEqualsOneScaledWhole) {
+    const Sizes s = std::get<0>(GetParam());
+    std::minstd_rand random(static_cast<unsigned>(s.source_width * 7 + s.height));
+    host::Canvas source = RandomPicture(random, s.source_width, s.source_height);
+    host::PixelBox ink{0, 0, s.source_width, s.source_height};
+    host::ScaledPicture kept = host::ScalePicture(source, s.width, s.height);
+    for (int change = 0; change < 30; ++change) {
+        const host::PixelBox now = change % 7 == 6 ? host::PixelBox{} : RandomBox(random, s.source_width, s.source_height);
+        const host::Canvas paint = RandomPicture(random, s.source_width, s.source_height);
+        for (int y = 0; y < s.source_height; ++y)
+            for (int x = 0; x < s.source_width; ++x) source.At(x, y) = now.Holds({x, y, x + 1, y + 1}) && !now.Empty() ? paint.At(x, y) : host::kClear;
+        kept.Update(source, host::Union(ink, now), now);
+        ink = now;
         host::Canvas updated(s.width, s.height, 0x123456), whole(s.width, s.height, 0x123456);
         host::LayOver(updated, kept, 0, 0);
         host::LayOver(whole, host::ScalePicture(source, s.width, s.height), 0, 0);
