@@ -32,10 +32,21 @@ PixelBox PartOnTarget(const Canvas& target, int width, int height, int left, int
     return ClippedBox(-static_cast<long long>(left), -static_cast<long long>(top), target.width, target.height, width, height);
 }
 
-void FillCanvas(Canvas& target, Rgb colour) {
-    const unsigned char byte = static_cast<unsigned char>(colour);
-    if (colour == byte * 0x01010101u) std::memset(target.pixels.data(), byte, target.pixels.size() * sizeof(Rgb));
-    else std::fill(target.pixels.begin(), target.pixels.end(), colour);
+void FillCanvas(Canvas& target, Rgb colour) { FillBox(target, {0, 0, target.width, target.height}, colour); }
+
+void FillBox(Canvas& target, PixelBox box, Rgb colour) {
+    box = Intersection(box, {0, 0, target.width, target.height});
+    if (box.Empty()) return;
+    // Whole rows are one run of pixels; a colour whose four bytes are alike (black, kClear) is set as memory is.
+    const bool whole_rows = box.left == 0 && box.right == target.width;
+    const std::size_t run = static_cast<std::size_t>(box.Width()) * (whole_rows ? static_cast<std::size_t>(box.Height()) : 1);
+    const auto byte = static_cast<unsigned char>(colour);
+    const bool bytes_alike = colour == byte * 0x01010101u;
+    for (int y = box.top; y < box.bottom; y = whole_rows ? box.bottom : y + 1) {
+        Rgb* at = target.Row(y) + box.left;
+        if (bytes_alike) std::memset(at, byte, run * sizeof(Rgb));
+        else std::fill(at, at + run, colour);
+    }
 }
 
 void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top) {
@@ -90,6 +101,11 @@ void BlitKeyed(Canvas& target, const Bitmap& picture, int left, int top) {
 
 void CopyCanvas(Canvas& target, const Canvas& source, int left, int top) {
     CopyRows(target, source.pixels.data(), source.width, source.height, left, top);
+}
+
+void CopyCanvas(Canvas& target, const Canvas& source, int left, int top, PixelBox part) {
+    part = Intersection(part, PartOnTarget(target, source.width, source.height, left, top));
+    for (int y = part.top; y < part.bottom; ++y) CopyRun(target.Row(top + y) + (left + part.left), source.Row(y) + part.left, part.Width());
 }
 
 void CopyUnclear(Canvas& target, const Canvas& source, int left, int top) { CopyUnclear(target, source, left, top, {0, 0, source.width, source.height}); }

@@ -32,6 +32,8 @@ PixelBox PartOnTarget(const Canvas& target, int width, int height, int left, int
 
 // Every pixel of the canvas `colour`: as fast as memory is set when its four bytes are alike (black, kClear).
 void FillCanvas(Canvas& target, Rgb colour);
+// The pixels of `box` (clipped to the canvas) `colour`.
+void FillBox(Canvas& target, PixelBox box, Rgb colour);
 
 // Every pixel of the picture, black too: how an opaque element is drawn.
 void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top);
@@ -39,8 +41,10 @@ void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top);
 // Only the picture's non-black pixels; pure black lets what is below show.
 void BlitKeyed(Canvas& target, const Bitmap& picture, int left, int top);
 
-// A part of a canvas onto another, every pixel.
+// A canvas onto another, every pixel.
 void CopyCanvas(Canvas& target, const Canvas& source, int left, int top);
+// The same for the part `part` of the source (its own coordinates) alone.
+void CopyCanvas(Canvas& target, const Canvas& source, int left, int top, PixelBox part);
 
 // A canvas onto another, every pixel but the clear ones: how a gauge drawn at
 // its own size goes onto the panel, exactly.

@@ -69,6 +69,7 @@ struct DrawList final : PlotMemo {
     std::array<PictureRedraw, 16> redraws{};  // the last draws that changed the picture, the newest at `next_redraw` - 1
     std::size_t next_redraw = 0;
     PixelBox ink;  // the part of the picture that may hold a pixel that is not clear, as of the last draw
+    std::vector<PixelBox> inks;  // the same step by step: every pixel the last draw left that is not clear lies in one
 };
 
 }  // namespace host

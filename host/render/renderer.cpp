@@ -163,6 +163,12 @@ const Canvas& ClearedPictureOf(DrawList& drawn, const Bitmap& picture) {
     return drawn.cleared_pictures.emplace(&picture, std::move(cleared)).first->second;
 }
 
+// Makes the canvas clear where the last draw may have left a pixel that is not: all of it, when no draw is known.
+void ClearLastInk(Canvas& canvas, const DrawList& drawn) {
+    if (!drawn.valid) return FillCanvas(canvas, kClear);
+    for (const PixelBox& box : drawn.inks) FillBox(canvas, box, kClear);
+}
+
 // Lays the ground the steps are drawn on and returns how many of the first
 // steps it took in. The picture starts clear, but where its first picture
 // covers all of it in one colour (a plain black background, say): then that
@@ -170,6 +176,8 @@ const Canvas& ClearedPictureOf(DrawList& drawn, const Bitmap& picture) {
 // over all of it is the ground itself, and a keyed one over all of a black or
 // clear ground is a copy of that picture with the ground for its black (the
 // gear's handle, the switches' strip): one pass where there would be two.
+// A clear ground is cleared only where the last draw left something, and of
+// such a copy only the part that is not clear is copied.
 std::size_t LayGround(Canvas& canvas, std::span<const DrawStep> planned, DrawList& drawn, Rgb& ground) {
     std::size_t next = 0;
     ground = kClear;
@@ -184,11 +192,20 @@ std::size_t LayGround(Canvas& canvas, std::span<const DrawStep> planned, DrawLis
     }
     if (next < planned.size() && planned[next].keyed && CoversCanvas(planned[next], canvas) && (ground == 0 || IsClear(ground))) {
         const DrawStep& cover = planned[next];
-        if (ground == 0) BlitOpaque(canvas, *cover.picture, cover.x, cover.y);
-        else CopyCanvas(canvas, ClearedPictureOf(drawn, *cover.picture), cover.x, cover.y);
+        if (ground == 0) {
+            BlitOpaque(canvas, *cover.picture, cover.x, cover.y);
+        } else if (drawn.valid && cover.picture->HasRuns()) {
+            // Outside its drawn part the picture is clear, as the canvas is outside what the last draw left.
+            ClearLastInk(canvas, drawn);
+            const PixelBox drawn_part = StepInk(cover, {canvas.width, canvas.height});
+            CopyCanvas(canvas, ClearedPictureOf(drawn, *cover.picture), cover.x, cover.y, drawn_part.Moved(-cover.x, -cover.y));
+        } else {
+            CopyCanvas(canvas, ClearedPictureOf(drawn, *cover.picture), cover.x, cover.y);
+        }
         return next + 1;
     }
-    FillCanvas(canvas, ground);
+    if (IsClear(ground)) ClearLastInk(canvas, drawn);
+    else FillCanvas(canvas, ground);
     return next;
 }
 
@@ -294,9 +311,15 @@ bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions) {
     // Where the steps may have left ink on the ground, or all of it when the ground itself is not clear.
     Rgb ground = kClear;
     const std::size_t laid = LayGround(canvas, planned, drawn, ground);
-    drawn.ink = IsClear(ground) ? PixelBox{} : PixelBox{0, 0, size.width, size.height};
-    for (const DrawStep& step : planned.first(laid)) drawn.ink = Union(drawn.ink, StepInk(step, size));
-    for (const DrawStep& step : planned.subspan(laid)) drawn.ink = Union(drawn.ink, Carry(canvas, step));
+    drawn.inks.clear();
+    const auto left_ink = [&drawn](PixelBox box) {
+        if (!box.Empty()) drawn.inks.push_back(box);
+    };
+    if (!IsClear(ground)) left_ink({0, 0, size.width, size.height});
+    for (const DrawStep& step : planned.first(laid)) left_ink(StepInk(step, size));
+    for (const DrawStep& step : planned.subspan(laid)) left_ink(Carry(canvas, step));
+    drawn.ink = {};
+    for (const PixelBox& box : drawn.inks) drawn.ink = Union(drawn.ink, box);
     drawn.steps.assign(planned.begin(), planned.end());
     drawn.valid = true;
     return true;
