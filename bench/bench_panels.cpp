@@ -70,8 +70,14 @@ std::size_t BenchPanel::GaugePixels() const {
 
 std::size_t BenchPanel::CanvasPixels() const { return static_cast<std::size_t>(scene.size.width) * static_cast<std::size_t>(scene.size.height); }
 
+void ForgetDrawing(host::GaugePlacement& gauge) {
+    host::DrawList& drawn = host::DrawListOf(gauge);
+    drawn.inputs.clear();
+    drawn.steps.clear();
+}
+
 void BenchPanel::ForgetDrawings() {
-    for (host::GaugePlacement* gauge : gauges) host::DrawListOf(*gauge).valid = false;
+    for (host::GaugePlacement* gauge : gauges) ForgetDrawing(*gauge);
 }
 
 BenchPanel& Panel(const PanelChoice& choice) {

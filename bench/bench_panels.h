@@ -15,6 +15,10 @@
 
 namespace bench {
 
+// The gauge's picture is drawn anew at its next draw, as when every input of it changed: every step is drawn
+// again, over the picture its last draw left.
+void ForgetDrawing(host::GaugePlacement& gauge);
+
 struct PanelChoice {
     const char* name;  // the benchmarks' first name: "default", "many52", "many200"
     int generated_gauges;  // 0: the default panel file

@@ -3,7 +3,8 @@
 //
 //   PANEL/full       update, generate and draw of every gauge and the whole
 //                    window composed, everything changed: every gauge drawn
-//                    anew, every scaled gauge resized anew, the window's
+//                    anew, each step of it (as when every input of it
+//                    changed), every scaled gauge resized anew, the window's
 //                    picture laid anew under all of them
 //   PANEL/unchanged  the same frame when nothing changed
 //   PANEL/floor      one copy of every pixel the full frame writes: the
@@ -130,7 +131,7 @@ host::GaugePlacement& DefaultPanelGauge(const char* module) {
 void DrawGaugeAnew(benchmark::State& state, const char* module) {
     host::GaugePlacement& gauge = DefaultPanelGauge(module);
     for (auto _ : state) {
-        host::DrawListOf(gauge).valid = false;
+        bench::ForgetDrawing(gauge);
         host::DrawGauge(gauge);
         benchmark::DoNotOptimize(gauge.picture.pixels.data());
     }
