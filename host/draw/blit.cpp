@@ -37,16 +37,17 @@ void FillCanvas(Canvas& target, Rgb colour) { FillBox(target, {0, 0, target.widt
 void FillBox(Canvas& target, PixelBox box, Rgb colour) {
     box = Intersection(box, {0, 0, target.width, target.height});
     if (box.Empty()) return;
-    // Whole rows are one run of pixels; a colour whose four bytes are alike (black, kClear) is set as memory is.
-    const bool whole_rows = box.left == 0 && box.right == target.width;
-    const std::size_t run = static_cast<std::size_t>(box.Width()) * (whole_rows ? static_cast<std::size_t>(box.Height()) : 1);
+    // Whole rows are one run of pixels, set as memory is when the colour's four bytes are alike (black, kClear);
+    // the short rows of a part in place, as a call costs more.
     const auto byte = static_cast<unsigned char>(colour);
-    const bool bytes_alike = colour == byte * 0x01010101u;
-    for (int y = box.top; y < box.bottom; y = whole_rows ? box.bottom : y + 1) {
-        Rgb* at = target.Row(y) + box.left;
-        if (bytes_alike) std::memset(at, byte, run * sizeof(Rgb));
+    if (box.left == 0 && box.right == target.width) {
+        Rgb* at = target.Row(box.top);
+        const std::size_t run = static_cast<std::size_t>(box.Width()) * static_cast<std::size_t>(box.Height());
+        if (colour == byte * 0x01010101u) std::memset(at, byte, run * sizeof(Rgb));
         else std::fill(at, at + run, colour);
+        return;
     }
+    for (int y = box.top; y < box.bottom; ++y) FillRun(target.Row(y) + box.left, colour, box.Width());
 }
 
 void BlitOpaque(Canvas& target, const Bitmap& picture, int left, int top) {

@@ -26,6 +26,17 @@ inline void CopyRun(Rgb* to, const Rgb* from, int count) {
     __builtin_memcpy(to + count - 4, from + count - 4, 16);
 }
 
+// Sets `count` pixels to `colour`, in place in 16-byte pieces as CopyRun copies.
+inline void FillRun(Rgb* to, Rgb colour, int count) {
+    if (count < 4) {
+        for (int i = 0; i < count; ++i) to[i] = colour;
+        return;
+    }
+    const Rgb four[4] = {colour, colour, colour, colour};
+    for (int i = 0; i + 4 < count; i += 4) __builtin_memcpy(to + i, four, 16);
+    __builtin_memcpy(to + count - 4, four, 16);
+}
+
 // The part of a picture of `width` x `height` with its top-left corner at
 // (left, top) that lies on the target, in the picture's own coordinates.
 PixelBox PartOnTarget(const Canvas& target, int width, int height, int left, int top);

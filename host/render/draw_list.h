@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "bitmap.h"
@@ -69,7 +70,10 @@ struct DrawList final : PlotMemo {
     std::array<PictureRedraw, 16> redraws{};  // the last draws that changed the picture, the newest at `next_redraw` - 1
     std::size_t next_redraw = 0;
     PixelBox ink;  // the part of the picture that may hold a pixel that is not clear, as of the last draw
-    std::vector<PixelBox> inks;  // the same step by step: every pixel the last draw left that is not clear lies in one
+    // What the last draw laid first: the plain colour of its ground, where it laid one (clear, too, when it copied a
+    // keyed picture over a clear ground); and the parts where its steps wrote anything else over that ground.
+    std::optional<Rgb> plain_ground;
+    std::vector<PixelBox> marks;
 };
 
 }  // namespace host

@@ -163,10 +163,14 @@ const Canvas& ClearedPictureOf(DrawList& drawn, const Bitmap& picture) {
     return drawn.cleared_pictures.emplace(&picture, std::move(cleared)).first->second;
 }
 
-// Makes the canvas clear where the last draw may have left a pixel that is not: all of it, when no draw is known.
-void ClearLastInk(Canvas& canvas, const DrawList& drawn) {
-    if (!drawn.valid) return FillCanvas(canvas, kClear);
-    for (const PixelBox& box : drawn.inks) FillBox(canvas, box, kClear);
+// Makes every pixel of the canvas `colour`: only those the last draw's steps wrote, when it laid the same ground.
+void LayPlainGround(Canvas& canvas, DrawList& drawn, Rgb colour) {
+    if (drawn.valid && drawn.plain_ground == colour) {
+        for (const PixelBox& box : drawn.marks) FillBox(canvas, box, colour);
+    } else {
+        FillCanvas(canvas, colour);
+    }
+    drawn.plain_ground = colour;
 }
 
 // Lays the ground the steps are drawn on and returns how many of the first
@@ -176,15 +180,19 @@ void ClearLastInk(Canvas& canvas, const DrawList& drawn) {
 // over all of it is the ground itself, and a keyed one over all of a black or
 // clear ground is a copy of that picture with the ground for its black (the
 // gear's handle, the switches' strip): one pass where there would be two.
-// A clear ground is cleared only where the last draw left something, and of
-// such a copy only the part that is not clear is copied.
+// A plain ground laid as the last draw laid it is laid again only where that
+// draw's steps wrote over it, and of such a copy over a clear ground only the
+// part that is not clear is copied.
 std::size_t LayGround(Canvas& canvas, std::span<const DrawStep> planned, DrawList& drawn, Rgb& ground) {
     std::size_t next = 0;
     ground = kClear;
     if (!planned.empty() && CoversCanvas(planned.front(), canvas)) {
         const DrawStep& first = planned.front();
         const Bitmap& picture = *first.picture;
-        if (!picture.plain && !first.keyed) return 0;
+        if (!picture.plain && !first.keyed) {
+            drawn.plain_ground.reset();
+            return 0;
+        }
         if (picture.plain) {
             ground = first.keyed && picture.plain_colour == 0 ? kClear : picture.plain_colour;
             next = 1;
@@ -194,18 +202,19 @@ std::size_t LayGround(Canvas& canvas, std::span<const DrawStep> planned, DrawLis
         const DrawStep& cover = planned[next];
         if (ground == 0) {
             BlitOpaque(canvas, *cover.picture, cover.x, cover.y);
-        } else if (drawn.valid && cover.picture->HasRuns()) {
-            // Outside its drawn part the picture is clear, as the canvas is outside what the last draw left.
-            ClearLastInk(canvas, drawn);
+            drawn.plain_ground.reset();
+        } else if (cover.picture->HasRuns()) {
+            // Outside its drawn part the picture is clear.
+            LayPlainGround(canvas, drawn, kClear);
             const PixelBox drawn_part = StepInk(cover, {canvas.width, canvas.height});
             CopyCanvas(canvas, ClearedPictureOf(drawn, *cover.picture), cover.x, cover.y, drawn_part.Moved(-cover.x, -cover.y));
         } else {
             CopyCanvas(canvas, ClearedPictureOf(drawn, *cover.picture), cover.x, cover.y);
+            drawn.plain_ground.reset();
         }
         return next + 1;
     }
-    if (IsClear(ground)) ClearLastInk(canvas, drawn);
-    else FillCanvas(canvas, ground);
+    LayPlainGround(canvas, drawn, ground);
     return next;
 }
 
@@ -311,15 +320,16 @@ bool DrawGauge(GaugePlacement& placement, const PanelConditions& conditions) {
     // Where the steps may have left ink on the ground, or all of it when the ground itself is not clear.
     Rgb ground = kClear;
     const std::size_t laid = LayGround(canvas, planned, drawn, ground);
-    drawn.inks.clear();
-    const auto left_ink = [&drawn](PixelBox box) {
-        if (!box.Empty()) drawn.inks.push_back(box);
+    drawn.marks.clear();
+    const auto mark = [&drawn](PixelBox box) {
+        if (!box.Empty()) drawn.marks.push_back(box);
     };
-    if (!IsClear(ground)) left_ink({0, 0, size.width, size.height});
-    for (const DrawStep& step : planned.first(laid)) left_ink(StepInk(step, size));
-    for (const DrawStep& step : planned.subspan(laid)) left_ink(Carry(canvas, step));
-    drawn.ink = {};
-    for (const PixelBox& box : drawn.inks) drawn.ink = Union(drawn.ink, box);
+    // A plain picture the ground took in is the ground itself; a keyed one it copied left its drawn part.
+    for (const DrawStep& step : planned.first(laid))
+        if (!step.picture->plain) mark(StepInk(step, size));
+    for (const DrawStep& step : planned.subspan(laid)) mark(Carry(canvas, step));
+    drawn.ink = IsClear(ground) ? PixelBox{} : PixelBox{0, 0, size.width, size.height};
+    for (const PixelBox& box : drawn.marks) drawn.ink = Union(drawn.ink, box);
     drawn.steps.assign(planned.begin(), planned.end());
     drawn.valid = true;
     return true;
