@@ -128,7 +128,8 @@ TEST_P(ScaledPictureSizes, AScaledPictureUpdatedWhereItsSourceChangedEqualsOneSc
 }
 
 // As a gauge's picture is told to it: clear outside a box that may hold ink, which moves, grows, shrinks and
-// now and then holds nothing, the part told changed holding the box before and the box now.
+// now and then holds nothing, the part told changed holding the box before and the box now; or, every third
+// change, a part of the box painted anew and only that told.
 TEST_P(ScaledPictureSizes, APictureUpdatedAsItsInkMovesEqualsOneScaledWhole) {
     const Sizes s = std::get<0>(GetParam());
     std::minstd_rand random(static_cast<unsigned>(s.source_width * 7 + s.height));
@@ -136,11 +137,17 @@ TEST_P(ScaledPictureSizes, APictureUpdatedAsItsInkMovesEqualsOneScaledWhole) {
     host::PixelBox ink{0, 0, s.source_width, s.source_height};
     host::ScaledPicture kept = host::ScalePicture(source, s.width, s.height);
     for (int change = 0; change < 30; ++change) {
-        const host::PixelBox now = change % 7 == 6 ? host::PixelBox{} : RandomBox(random, s.source_width, s.source_height);
+        const bool within = change % 3 == 1 && !ink.Empty();
+        const host::PixelBox now = within ? ink : change % 7 == 6 ? host::PixelBox{} : RandomBox(random, s.source_width, s.source_height);
+        const host::PixelBox painted = within ? RandomBox(random, ink.Width(), ink.Height()).Moved(ink.left, ink.top) : now;
         const host::Canvas paint = RandomPicture(random, s.source_width, s.source_height);
         for (int y = 0; y < s.source_height; ++y)
-            for (int x = 0; x < s.source_width; ++x) source.At(x, y) = now.Holds({x, y, x + 1, y + 1}) && !now.Empty() ? paint.At(x, y) : host::kClear;
-        kept.Update(source, host::Union(ink, now), now);
+            for (int x = 0; x < s.source_width; ++x) {
+                const host::PixelBox pixel{x, y, x + 1, y + 1};
+                if (painted.Holds(pixel) && !painted.Empty()) source.At(x, y) = paint.At(x, y);
+                else if (!within) source.At(x, y) = host::kClear;
+            }
+        kept.Update(source, within ? painted : host::Union(ink, now), now);
         ink = now;
         host::Canvas updated(s.width, s.height, 0x123456), whole(s.width, s.height, 0x123456);
         host::LayOver(updated, kept, 0, 0);
