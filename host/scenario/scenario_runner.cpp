@@ -55,13 +55,7 @@ public:
 
     RunOutcome Run() {
         if (options_.model) StartModel("");
-        if (!options_.panel.empty()) {
-            try {
-                PlacePanelFile(options_.panel, options_.window, false);
-            } catch (const PanelPartMissing& missing) {
-                throw HostError(WithoutMissingPart(missing, "--allow-missing"));
-            }
-        }
+        if (!options_.panel.empty()) PlacePanelFile(options_.panel, options_.window, false, "--allow-missing");
         for (const ScenarioLine& line : scenario_.lines) {
             line_ = &line;
             try {
@@ -97,11 +91,7 @@ public:
         sound_.ReportDevice(before);
     }
     void operator()(const scenario::PlacePanel& panel) {
-        try {
-            PlacePanelFile(Relative(panel.file), panel.window, panel.allow_missing);
-        } catch (const PanelPartMissing& missing) {
-            throw HostError(WithoutMissingPart(missing, "allow-missing on the panel line"));
-        }
+        PlacePanelFile(Relative(panel.file), panel.window, panel.allow_missing, "allow-missing on the panel line");
     }
     void operator()(const Lights& lights) {
         host_.SetNight(lights.night);
@@ -242,13 +232,19 @@ private:
         if (late) out_ << "  note: gauges placed before the model did not find the named frequency variables\n";
     }
 
-    void PlacePanelFile(const std::filesystem::path& file, std::optional<int> window, bool allow_missing) {
+    // `allowed_by` names what would show the panel without a part that cannot be shown.
+    void PlacePanelFile(const std::filesystem::path& file, std::optional<int> window, bool allow_missing, const char* allowed_by) {
         auto panel = std::make_unique<PanelFile>(ReadPanelFile(file));
         const PanelWindow& chosen = panel->WindowOrFirst(window);
         const int number = chosen.number;
         RoomForGauges(chosen.gauges.size());
-        auto layout = std::make_unique<PanelLayout>(host::PlacePanel(
-            host_, *panel, options_.finder, {.window = number, .allow_missing = allow_missing || options_.allow_missing, .load = {}}));
+        std::unique_ptr<PanelLayout> layout;
+        try {
+            layout = std::make_unique<PanelLayout>(host::PlacePanel(
+                host_, *panel, options_.finder, {.window = number, .allow_missing = allow_missing || options_.allow_missing, .load = {}}));
+        } catch (const PanelPartMissing& missing) {
+            throw HostError(WithoutMissingPart(missing, allowed_by));
+        }
         const WindowLayout& shown = layout->windows.front();
         pictures_.UsePanel(shown.Scene());
         shown_window_ = number;
